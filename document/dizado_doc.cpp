@@ -1,7 +1,12 @@
 #include "document/dizado_doc.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "document/brick_command.h"
 #include "document/document_services.h"
@@ -13,6 +18,7 @@
 #include "platform/core/file.h"
 #include "platform/core/find_file.h"
 #include "platform/core/hooks.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/safe_replace.h"
 #include "platform/ui/doc_template.h"
 
@@ -226,7 +232,9 @@ BOOL CDizadoDoc::EnsurePath()
     const CString path = GetDocumentShell()->GetNewDocumentPath();
     if (path.IsEmpty())
         return FALSE;
-    SetPathName(path, TRUE);
+    // Only a model written under the name joins the recent files (the save
+    // adds it): a name that was never saved would push real ones off.
+    SetPathName(path, FALSE);
     return TRUE;
 }
 
@@ -270,6 +278,22 @@ CString CDizadoDoc::WriteRescueCopy()
     const CString folder = GetDocumentShell()->GetRescueFolder();
     if (folder.IsEmpty())
         return CString();
+    std::vector<unsigned char> bytes;
+    try {
+        CMemFile memory;
+        CArchive archive(&memory, CArchive::store | CArchive::bNoFlushOnDelete);
+        Serialize(archive);
+        archive.Close();
+        bytes = memory.Detach();
+    } catch (...) {
+        return CString();
+    }
+    // Every failed save of an unchanged model would add one more copy of it.
+    if (!m_strLastRescue.IsEmpty() && bytes == m_lastRescueBytes) {
+        std::vector<unsigned char> there;
+        if (platform::ReadRegularFile(m_strLastRescue.str(), there, bytes.size()) && there == bytes)
+            return m_strLastRescue;
+    }
     std::error_code error;
     const std::filesystem::path base(platform::NativePath(folder));
     std::filesystem::create_directories(base, error);
@@ -280,18 +304,19 @@ CString CDizadoDoc::WriteRescueCopy()
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const std::filesystem::path candidate =
             base / (attempt == 1 ? stem + ".brk" : stem + "-" + std::to_string(attempt) + ".brk");
-        if (std::filesystem::exists(candidate, error) || error)
+        struct stat taken {};
+        if (::lstat(candidate.c_str(), &taken) == 0 || errno != ENOENT)
             continue;
         try {
             platform::ReplaceFileSafely(candidate.c_str(), [&](CFile& file) {
-                CArchive archive(&file, CArchive::store | CArchive::bNoFlushOnDelete);
-                Serialize(archive);
-                archive.Close();
+                file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
             });
-            return CString(candidate.c_str());
         } catch (...) {
             return CString();
         }
+        m_strLastRescue = candidate.c_str();
+        m_lastRescueBytes = std::move(bytes);
+        return m_strLastRescue;
     }
     return CString();
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "foundation/notifier.h"
 #include "model/brick_group.h"
@@ -287,7 +288,11 @@ private:
     BOOL m_bFlattened = FALSE;
     BOOL m_bMadeByAutomation = FALSE;
     BOOL m_bMissingClasses = FALSE;
-    // Writes the model into the rescue folder; the path written, empty on failure.
+    // Writes the model into the rescue folder; the path written, empty on
+    // failure. The same model again is not written twice: the copy made of it
+    // before, while it is still there as written, is its rescue.
     CString WriteRescueCopy();
     CString m_strRefusedPath;
+    CString m_strLastRescue;
+    std::vector<unsigned char> m_lastRescueBytes;
 };

@@ -112,7 +112,8 @@ IDispatch* CDizadoDoc::DispGetList()
 
 void CDizadoDoc::DispSetName(const char* path)
 {
-    SetPathName(path, TRUE);
+    // The save under that name lists it among the recent files.
+    SetPathName(path, FALSE);
 }
 
 void CDizadoDoc::DispSetBackgroundColor(LONG colour)

@@ -91,7 +91,10 @@ BOOL ReplaceWithPicture(const char* path, HGLOBAL dib)
                 if (!WriteDIBFile(dib, &file))
                     AfxThrowFileException(CFileException::generic, -1, path);
             },
-            [](const std::filesystem::path& target) { return !HoldsModel(target); });
+            [](const std::filesystem::path& target) { return !HoldsModel(target); },
+            // A preview belongs beside its model: a link there is replaced,
+            // never the file it names elsewhere.
+            platform::LinkAtPath::replaced);
     } catch (const CException&) {
         return FALSE;
     }

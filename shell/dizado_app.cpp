@@ -168,6 +168,12 @@ int CDizadoApp::ExitInstance()
 
 BOOL CDizadoApp::StartUp()
 {
+    // Whatever way start-up ends, nothing it had to say is lost.
+    struct SayWhatWasHeld {
+        CDizadoApp* app;
+        ~SayWhatWasHeld() { app->SayHeld(); }
+    } sayAtTheEnd{this};
+    m_bHoldingSays = TRUE;
     m_strProgramDirectory = m_strProgramFolder;
     m_classes = std::make_unique<CBrickClassLibrary>(m_strProgramDirectory);
     LoadPalette();
@@ -244,6 +250,7 @@ BOOL CDizadoApp::StartUp()
         return FALSE;
     main->DragAcceptFiles(TRUE);
     main->ShowWindow(SW_SHOWMAXIMIZED);
+    SayHeld();
 
     SignIn();
     if (CWnd* shown = GetMainWnd(); shown && shown->GetSafeHwnd())
@@ -330,12 +337,17 @@ BOOL CDizadoApp::SignInAs(const char* typed, int namesRead)
     } else {
         m_strUserDirectoryValue = GetProfileString(name, "Directory", "");
         // Anything but one plain folder name would put the child's models,
-        // and the trash can's reach, outside the users' root.
+        // and the trash can's reach, outside the users' root. Such a child is
+        // known all the same: only the folder is new, the name stays listed
+        // once and the grown-up's settings stay.
+        const BOOL inProfile = !m_strUserDirectoryValue.IsEmpty();
         if (!IsPlainFolderName(m_strUserDirectoryValue))
             m_strUserDirectoryValue.Empty();
         if (m_strUserDirectoryValue.IsEmpty()) {
             m_strUserDirectoryValue = MakeUniqueName(m_clock ? m_clock() : std::time(nullptr));
             NoteProfileWrite(WriteProfileString(name, "Directory", m_strUserDirectoryValue));
+        }
+        if (!inProfile) {
             CString namesKey;
             namesKey.Format("name%03d", namesRead < 0 ? 0 : namesRead);
             NoteProfileWrite(WriteProfileString(kNamesSection, namesKey, name));
@@ -369,7 +381,24 @@ void CDizadoApp::TellProfileWriteFailure()
     if (!m_bProfileWriteFailed || m_bProfileWriteTold)
         return;
     m_bProfileWriteTold = TRUE;
-    AfxMessageBox(kSettingsNotSavedMessage, MB_OK | MB_ICONEXCLAMATION);
+    // Said as it is: a home where nothing can be made has neither a settings
+    // file nor a folder for the models.
+    const std::string profile =
+        m_pszProfileName.IsEmpty() ? platform::DefaultProfilePath() : std::string(m_pszProfileName.c_str());
+    struct stat info {};
+    const bool hasFolder = ::stat(m_strUserDirectory, &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(profile.c_str(), &info) == 0 && hasFolder) {
+        AfxMessageBox(kSettingsNotSavedMessage, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CString text = ::stat(profile.c_str(), &info) == 0
+                       ? CString("The settings cannot be saved: the settings file is read-only or too big.")
+                       : "The settings cannot be saved: no settings file can be made at " + CString(profile.c_str()) +
+                             ".";
+    text += hasFolder ? CString(" Models are still saved in this child's folder.")
+                      : " No folder for this child's models can be made at " + m_strUserDirectory +
+                            " either, so models cannot be saved there.";
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDizadoApp::SetFoldersForTest(const char* location, const char* programDirectory)
@@ -420,7 +449,20 @@ void CDizadoApp::Say(const char* text, UINT type)
         std::fprintf(stderr, "%s\n", text);
         return;
     }
+    if (m_bHoldingSays) {
+        m_heldSays.emplace_back(text, type);
+        return;
+    }
     IDocumentShell::Say(text, type);
+}
+
+void CDizadoApp::SayHeld()
+{
+    m_bHoldingSays = FALSE;
+    const std::vector<std::pair<CString, UINT>> held = std::move(m_heldSays);
+    m_heldSays.clear();
+    for (const auto& [text, type] : held)
+        Say(text, type);
 }
 
 BOOL CDizadoApp::CanAsk()

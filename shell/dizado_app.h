@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/document_services.h"
 #include "foundation/notifier.h"
@@ -132,6 +134,8 @@ private:
     void CloseForSignal();
     // Says once a run that the settings cannot be saved, after a failed write.
     void TellProfileWriteFailure();
+    // Says what start-up held back until the frame was on the screen.
+    void SayHeld();
 
     std::unique_ptr<CBrickClassLibrary> m_classes;
     CUserSettings m_settings;
@@ -139,6 +143,10 @@ private:
     BOOL m_bNoAutomationBus = FALSE;
     BOOL m_bClosingForSignal = FALSE;
     BOOL m_bSavingForEnd = FALSE;
+    // While start-up has no frame on the screen, notes wait for it: a box
+    // alone on an empty screen tells a child nothing of what it is about.
+    BOOL m_bHoldingSays = FALSE;
+    std::vector<std::pair<CString, UINT>> m_heldSays;
     void* m_pAutomationObject = nullptr;
     CFileBrowserList m_documentList;
     CFileBrowserList m_backgroundList;

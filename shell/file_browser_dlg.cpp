@@ -306,10 +306,14 @@ void CFileBrowserDlg::OnOK()
         return;
     }
     const CString path = entry->m_strPicturePath.IsEmpty() ? CString() : entry->m_strFilePath;
-    // Listed when the browser opened, perhaps gone since: said, and the child
-    // chooses again.
+    // Listed when the browser opened, perhaps gone since, or never a file to
+    // open (a folder, a pipe, a device under a model's name): said as it is,
+    // and the child chooses again.
     if (!path.IsEmpty() && !FileExists(path)) {
-        ReportFileError(CFileException::fileNotFound, ENOENT, path);
+        if (NameTaken(path))
+            ReportFileError(CFileException::generic, platform::kNotRegularFile, path);
+        else
+            ReportFileError(CFileException::fileNotFound, ENOENT, path);
         return;
     }
     m_strChosenPath = path;
@@ -339,6 +343,8 @@ void CFileBrowserDlg::OnTrash()
         return;
     if (NameTaken(entry->m_strPicturePath))
         RemoveReported(entry->m_strPicturePath);
+    if (CWinApp* app = AfxGetApp())
+        app->RemoveFromRecentFileList(entry->m_strFilePath);
     m_pList->RemoveEntry(index);
     --m_nCount;
     m_nFirst = 0;

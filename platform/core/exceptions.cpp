@@ -58,7 +58,7 @@ CString CFileException::Describe() const
     const char* reason = (m_cause >= 0 && m_cause <= endOfFile) ? reasons[m_cause] : reasons[generic];
     // What the regular-file opener refuses is no fault of the file's own.
     if (m_cause == generic && m_lOsError == platform::kNotRegularFile)
-        reason = "it is no ordinary file (a device, a pipe or a system file)";
+        reason = "it is no ordinary file (a folder, a device, a pipe or a system file)";
     CString text;
     text.Format("%s: %s.", m_strFileName.IsEmpty() ? "File error" : m_strFileName.c_str(), reason);
     return text;

@@ -112,6 +112,10 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
     std::error_code error;
     for (std::filesystem::directory_iterator it(listed, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
+        // The program's paths take "\" for "/": a name holding one would
+        // name a file elsewhere, so it is no name a search can give.
+        if (name.find('\\') != std::string::npos)
+            continue;
         if (platform::WildcardMatch(wildcard.c_str(), name.c_str()))
             search->names.push_back(name);
     }

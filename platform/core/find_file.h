@@ -31,7 +31,8 @@ struct WIN32_FIND_DATAA {
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
 
 // INVALID_HANDLE_VALUE when nothing matches. Names too long for cFileName are
-// skipped rather than cut.
+// skipped rather than cut, and so are names holding "\", which no caller
+// could turn back into that one file.
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE search);

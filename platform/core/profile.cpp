@@ -51,11 +51,26 @@ void Reindex(std::unordered_map<std::string, size_t>& index, const Items& items,
 
 enum class Part { section, key, value };
 
+int HexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
 bool MustEscape(std::string_view text, size_t i, Part part)
 {
     const auto ch = static_cast<unsigned char>(text[i]);
-    if (ch < 0x20 || ch == 0x7F || ch == '%')
+    if (ch < 0x20 || ch == 0x7F)
         return true;
+    // Only a "%" that would read as a byte is written as one, so that other
+    // programs read the shell's "%1" as it is.
+    if (ch == '%')
+        return i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0;
     // The parser trims blanks around every name and value.
     if (ch == ' ' && (i == 0 || i + 1 == text.size()))
         return true;
@@ -88,17 +103,6 @@ std::string Escape(std::string_view text, Part part)
         }
     }
     return out;
-}
-
-int HexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
 }
 
 // "%" with two hexadecimal digits is a byte; any other "%" is itself. "%00"

@@ -68,9 +68,9 @@ bool IsStaleTemporary(const std::filesystem::directory_entry& entry)
     return !error && std::filesystem::file_time_type::clock::now() - written > std::chrono::hours(24);
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& target)
+void RemoveStaleTemporaries(const std::filesystem::path& named)
 {
-    std::filesystem::path folder = target.parent_path();
+    std::filesystem::path folder = named.parent_path();
     if (folder.empty())
         folder = ".";
     std::error_code error;
@@ -149,18 +149,22 @@ bool IsReadOnlyFile(const std::filesystem::path& path)
 }
 
 void ReplaceFileSafely(const char* path, const std::function<void(CFile&)>& write,
-                       const std::function<bool(const std::filesystem::path&)>& mayReplace)
+                       const std::function<bool(const std::filesystem::path&)>& mayReplace, LinkAtPath link)
 {
-    std::filesystem::path target(NativePath(path));
-    // Replacing a link would cut it; the file it names is the one to replace.
+    const std::filesystem::path named(NativePath(path));
+    std::filesystem::path target = named;
+    struct stat existing {};
+    // A link that gives way is replaced as it stands; whatever it names is
+    // never touched. Else the file it names is the one to replace.
+    const bool linkGivesWay =
+        link == LinkAtPath::replaced && ::lstat(named.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode);
     std::error_code linkError;
-    if (std::filesystem::is_symlink(target, linkError)) {
+    if (!linkGivesWay && std::filesystem::is_symlink(target, linkError)) {
         std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
         if (!linkError)
             target = resolved;
     }
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = !linkGivesWay && ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         ThrowOsError(EISDIR, path);
     // The rename would replace a file the user cannot write; refuse as a
@@ -168,7 +172,7 @@ void ReplaceFileSafely(const char* path, const std::function<void(CFile&)>& writ
     if (exists && (!S_ISREG(existing.st_mode) || IsReadOnlyFile(target) || (mayReplace && !mayReplace(target))))
         ThrowOsError(EACCES, path);
 
-    RemoveStaleTemporaries(target);
+    RemoveStaleTemporaries(named);
     TemporaryFile temporary(CreateTemporaryBeside(target, path));
     {
         SyncedFile file;

@@ -14,6 +14,7 @@
 #include "platform/core/file.h"
 #include "platform/core/find_file.h"
 #include "platform/core/hooks.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/safe_replace.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/view.h"
@@ -183,7 +184,7 @@ BOOL CDocument::OnOpenDocument(const char* path)
     struct stat status {};
     const std::string native = platform::NativePath(path);
     if (::stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        openError = CFileException(CFileException::accessDenied, EISDIR, path);
+        openError = CFileException(CFileException::generic, platform::kNotRegularFile, path);
         ReportSaveLoadException(path, &openError, FALSE);
         return FALSE;
     }

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/core/cmd_ui.h"
+#include "platform/core/find_file.h"
 #include "platform/core/hooks.h"
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
@@ -36,6 +39,21 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr const char* kRecentSection = "Recent File List";
+
+// One spelling for every file the list holds, as the file system names it:
+// a model saved as "folder\name.brk" and opened as "folder/name.brk" is one
+// entry.
+CString RecentSpelling(const char* path)
+{
+    std::filesystem::path native(platform::NativePath(path));
+    std::error_code error;
+    if (native.is_relative()) {
+        std::filesystem::path whole = std::filesystem::absolute(native, error);
+        if (!error)
+            native = whole;
+    }
+    return CString(native.lexically_normal().string().c_str());
+}
 
 CString ProgramFolder()
 {
@@ -137,8 +155,10 @@ CDocument* CWinApp::OpenDocumentFile(const char* path)
     if (!docTemplate)
         return nullptr;
     CDocument* document = docTemplate->OpenDocumentFile(path);
-    if (document && path && *path)
-        AddToRecentFileList(path);
+    // Listed under the name the document took: a file it would not take as
+    // its own (it opened as something else) is no recent model.
+    if (document && path && *path && !document->GetPathName().IsEmpty())
+        AddToRecentFileList(document->GetPathName());
     return document;
 }
 
@@ -201,10 +221,12 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecent)
     for (UINT i = 0; i < m_nMaxRecent; ++i) {
         CString key;
         key.Format("File%u", i + 1);
-        const CString path = GetProfileString(kRecentSection, key);
+        const CString stored = GetProfileString(kRecentSection, key);
         // Only what could be a path: a line of the profile may hold anything.
-        if (!path.IsEmpty() && path.GetLength() < 4096 && path.Find('\n') < 0 &&
-            std::find(m_recent.begin(), m_recent.end(), path) == m_recent.end())
+        if (stored.IsEmpty() || stored.GetLength() >= 4096 || stored.Find('\n') >= 0)
+            continue;
+        const CString path = RecentSpelling(stored);
+        if (std::find(m_recent.begin(), m_recent.end(), path) == m_recent.end())
             m_recent.push_back(path);
     }
     platform::SetRecentFileHook([](const char* path) {
@@ -217,11 +239,19 @@ void CWinApp::AddToRecentFileList(const char* path)
 {
     if (m_nMaxRecent == 0 || !path || !*path)
         return;
-    const CString entry(path);
+    const CString entry = RecentSpelling(path);
     m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), entry), m_recent.end());
     m_recent.insert(m_recent.begin(), entry);
     if (m_recent.size() > m_nMaxRecent)
         m_recent.resize(m_nMaxRecent);
+}
+
+void CWinApp::RemoveFromRecentFileList(const char* path)
+{
+    if (!path || !*path)
+        return;
+    const CString entry = RecentSpelling(path);
+    m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), entry), m_recent.end());
 }
 
 void CWinApp::SetDialogBkColor(COLORREF background, COLORREF)

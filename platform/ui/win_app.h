@@ -63,10 +63,13 @@ public:
     void OnFilePrintSetup();
     void OnAppExit();
     // Recent files: remembered in the profile's "Recent File List". Every
-    // path a document takes is added; a menu shows them in place of its
+    // path a document takes for the list (written or opened) is added; a menu shows them in place of its
     // "Recent File" item (ID_FILE_MRU_FILE1), one command each from that id.
     void LoadStdProfileSettings(UINT maxRecent = 4);
+    // The list holds each file once, in the file system's spelling.
     virtual void AddToRecentFileList(const char* path);
+    // A file that is gone (deleted by the program) leaves the list.
+    void RemoveFromRecentFileList(const char* path);
     const std::vector<CString>& GetRecentFiles() const { return m_recent; }
     // Opens the recent file of command `id`; one that does not open leaves
     // the list. TRUE when it opened.

@@ -354,6 +354,31 @@ TEST_F(DocumentTest, OpeningForgetsTheUndo)
     EXPECT_FALSE(doc->IsModified());
 }
 
+// The recent files hold models that were written or opened: a name given to a
+// model that was never saved (closing an untouched one, a failed save, a
+// client naming it) is no recent file.
+TEST_F(DocumentTest, OnlyAWrittenOrOpenedModelJoinsTheRecentFiles)
+{
+    std::vector<std::string> recent;
+    const platform::RecentFileHook previous =
+        platform::SetRecentFileHook([&](const char* path) { recent.push_back(path); });
+    EXPECT_TRUE(doc->SaveModified()) << "an untouched model closes";
+    const std::string automatic = doc->GetPathName().c_str();
+    EXPECT_FALSE(automatic.empty());
+    ASSERT_EQ(S_OK, doc->GetIDispatch(FALSE)->Invoke("SetName", DISPATCH_METHOD, {COleVariant(PathOf("named.brk").c_str())},
+                                                     nullptr, nullptr));
+    EXPECT_TRUE(recent.empty()) << "names never written: " << recent.front();
+
+    doc->SetPathName(PathOf("gone/castle.brk").c_str(), FALSE);
+    MakeAt(Root(), 0, 0, 0);
+    EXPECT_FALSE(doc->DoSave(PathOf("gone/castle.brk").c_str(), TRUE));
+    EXPECT_TRUE(recent.empty()) << "a failed save: " << recent.front();
+
+    ASSERT_TRUE(doc->DoSave(PathOf("castle.brk").c_str(), TRUE));
+    EXPECT_EQ(recent, std::vector<std::string>{PathOf("castle.brk")});
+    platform::SetRecentFileHook(previous);
+}
+
 TEST_F(DocumentTest, AModelThatCannotBeSavedIsRescuedAndTheCloseGoesOn)
 {
     // A "Location" that does not exist: the automatic save has nowhere to go.
@@ -370,11 +395,26 @@ TEST_F(DocumentTest, AModelThatCannotBeSavedIsRescuedAndTheCloseGoesOn)
     EXPECT_NE(messages[1].find((rescue / "castle.brk").string()), std::string::npos) << messages[1];
     EXPECT_EQ(ReadFile(rescue / "castle.brk"), Written());
 
+    // The same model again is rescued once: the copy already made is named.
+    for (int again = 0; again < 3; ++again) {
+        messages.clear();
+        EXPECT_EQ(doc->SaveOrRescue(FALSE), CDizadoDoc::SaveOutcome::rescued);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_NE(messages[1].find((rescue / "castle.brk").string()), std::string::npos) << messages[1];
+    }
+    EXPECT_EQ(FilesIn(rescue), std::set<std::string>{"castle.brk"});
+
     // Each rescue may be the only copy of its model: none replaces another.
     MakeAt(Root(), 4, 0, 0);
     EXPECT_EQ(doc->SaveOrRescue(FALSE), CDizadoDoc::SaveOutcome::rescued);
     EXPECT_EQ(ReadFile(rescue / "castle-2.brk"), Written());
     EXPECT_NE(ReadFile(rescue / "castle.brk"), Written());
+
+    // A copy changed or moved away since is no rescue of the model any more.
+    WriteFile(rescue / "castle-2.brk", Text("changed by hand"));
+    EXPECT_EQ(doc->SaveOrRescue(FALSE), CDizadoDoc::SaveOutcome::rescued);
+    EXPECT_EQ(ReadFile(rescue / "castle-3.brk"), Written());
+    EXPECT_EQ(FilesIn(rescue), (std::set<std::string>{"castle.brk", "castle-2.brk", "castle-3.brk"}));
 }
 
 TEST_F(DocumentTest, WithoutARescueAGrownUpDecidesWhetherToCloseWithoutSaving)
@@ -401,6 +441,34 @@ TEST_F(DocumentTest, WithoutARescueAGrownUpDecidesWhetherToCloseWithoutSaving)
         EXPECT_EQ(asked.size(), 1u);
         EXPECT_TRUE(doc->IsModified());
     }
+}
+
+// A preview that is a link to a file in another child's folder: the save
+// replaces the link with the picture, and that folder is left as it was, its
+// files that look like stale temporary ones included.
+TEST_F(DocumentTest, APreviewLinkedOutOfTheFolderIsReplacedNotFollowed)
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::filesystem::path mine = folder / "mine", other = folder / "other";
+    std::filesystem::create_directories(mine);
+    std::filesystem::create_directories(other);
+    const std::string stale = ".castle.pbk." + std::to_string(gone) + "-1.tmp";
+    WriteFile(other / "castle.pbk", Text("the other child's picture"));
+    WriteFile(other / stale, Text("looks stale"));
+    std::filesystem::create_symlink("../other/castle.pbk", mine / "castle.pbk");
+    MakeAt(Root(), 0, 0, 0);
+
+    ASSERT_TRUE(doc->OnSaveDocument((mine / "castle.brk").string().c_str()));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ReadFile(other / "castle.pbk"), Text("the other child's picture"));
+    EXPECT_EQ(FilesIn(other), (std::set<std::string>{"castle.pbk", stale}));
+    EXPECT_FALSE(std::filesystem::is_symlink(mine / "castle.pbk"));
+    EXPECT_EQ(ReadFile(mine / "castle.pbk").size(), 5878u);
+    EXPECT_EQ(FilesIn(mine), (std::set<std::string>{"castle.brk", "castle.pbk"}));
 }
 
 TEST_F(DocumentTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfItsOwnPattern)

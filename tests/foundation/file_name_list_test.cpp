@@ -37,7 +37,8 @@ protected:
     {
         folder = fs::temp_directory_path() / ("dizado-files-" + std::to_string(::getpid()));
         fs::create_directories(folder / "Kits" / "sub.bkt");
-        for (const char* name : {"b.bkt", "A.BKT", "c.txt", "zeta.bkt"})
+        // A name with backslashes would read as a path out of the folder.
+        for (const char* name : {"b.bkt", "A.BKT", "c.txt", "zeta.bkt", "x\\..\\..\\other.bkt"})
             std::ofstream(folder / "Kits" / name) << name;
     }
     void TearDown() override { fs::remove_all(folder); }

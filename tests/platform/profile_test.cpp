@@ -61,6 +61,7 @@ TEST_F(ProfileTest, NamesAndValuesComeBackExactly)
         {"a]b[c", "k", "v"},
         {" Ann ", " key ", " value "},
         {"100%", "%41", "%41%"},
+        {"%1", "%%", "%1 %2F %g %"},
         {";not a comment", ";k", "#v"},
         {"#x", "[k]", "[v]"},
         {"sect", "a=b", "c=d"},
@@ -417,6 +418,10 @@ TEST_F(RegistryTest, TheShellOpenCommandIsStoredAndReadBack)
     EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "DodezAR\\shell\\open\\command", buffer.data(), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(std::string(buffer.c_str()), command);
+    // Other programs read the store as it stands: "%1", not an escape of it.
+    std::ifstream file(store);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("@=" + command + "\n"), std::string::npos) << text;
 
     size = 5;
     buffer.assign(64, '#');

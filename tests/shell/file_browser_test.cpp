@@ -261,10 +261,27 @@ TEST_F(FileBrowser, AFileGoneSinceTheListingIsReportedAndTheBrowserStays)
         int thumbnail;
         fs::path file;
     };
-    for (const Case& c : {Case{CFileBrowserDlg::kDocuments, 0, user / "gone.brk"},
-                          Case{CFileBrowserDlg::kBackgrounds, 1, program / "backgrnd" / "sky.bmp"}}) {
-        SCOPED_TRACE(c.mode);
-        fs::remove(c.file);
+    // A folder or a pipe under the model's name is there, but no file to open.
+    enum class Then { gone, folder, pipe };
+    struct Said {
+        Then then;
+        const char* words;
+    };
+    for (const auto& [c, said] : {std::pair{Case{CFileBrowserDlg::kDocuments, 0, user / "gone.brk"},
+                                            Said{Then::gone, "was not found"}},
+                                  std::pair{Case{CFileBrowserDlg::kDocuments, 0, user / "gone.brk"},
+                                            Said{Then::folder, "is no ordinary file"}},
+                                  std::pair{Case{CFileBrowserDlg::kDocuments, 0, user / "gone.brk"},
+                                            Said{Then::pipe, "is no ordinary file"}},
+                                  std::pair{Case{CFileBrowserDlg::kBackgrounds, 1, program / "backgrnd" / "sky.bmp"},
+                                            Said{Then::gone, "was not found"}}}) {
+        SCOPED_TRACE(said.words);
+        fs::remove_all(c.file);
+        if (said.then == Then::folder)
+            fs::create_directory(c.file);
+        if (said.then == Then::pipe) {
+            ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0);
+        }
         boxes.clear();
         CFileBrowserDlg browser;
         browser.SetMode(c.mode);
@@ -279,7 +296,9 @@ TEST_F(FileBrowser, AFileGoneSinceTheListingIsReportedAndTheBrowserStays)
         EXPECT_TRUE(stayed);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(c.file.string()), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(said.words), std::string::npos) << boxes[0];
     }
+    fs::remove_all(user / "gone.brk");
 }
 
 TEST_F(FileBrowser, TrashRemovesTheModelAndItsPreview)
@@ -292,6 +311,9 @@ TEST_F(FileBrowser, TrashRemovesTheModelAndItsPreview)
     CFileBrowserList& list = App().GetDocumentList();
     const fs::path model = EntryFile(list, 1);
     const fs::path preview = list.GetEntry(1)->m_strPicturePath.c_str();
+    App().LoadStdProfileSettings(4);
+    App().AddToRecentFileList(EntryFile(list, 0).c_str());
+    App().AddToRecentFileList(model.c_str());
     CFileBrowserDlg browser;
     InModal step([&](CDialog& d) {
         platform::ClickControl(&d, kThumb + 1);
@@ -310,6 +332,9 @@ TEST_F(FileBrowser, TrashRemovesTheModelAndItsPreview)
     for (int i = 0; i < 2; ++i)
         EXPECT_NE(EntryFile(list, i), model.string());
     EXPECT_TRUE(boxes.empty());
+    // The model deleted is no recent file any more; the others stay.
+    EXPECT_EQ(App().GetRecentFiles(), std::vector<CString>{EntryFile(list, 0).c_str()});
+    App().LoadStdProfileSettings(0);
 }
 
 // The model is removed first: when it cannot be, nothing is lost, the

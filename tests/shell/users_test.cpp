@@ -8,6 +8,7 @@
 #include "foundation/sound_player.h"
 #include "tests/shell/app_fixture.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/unprivileged.h"
 
 namespace shelltest {
 namespace {
@@ -148,10 +149,21 @@ TEST_F(Users, ADirectoryThatIsNotOnePlainFolderNameIsAsMissing)
     for (const char* word : {"../../..", "..", ".", "../up", "/tmp", "a/b", "ab/", "..\\..", "a\\b"}) {
         SCOPED_TRACE(word);
         app.SetFoldersForTest(location.string().c_str(), program.string().c_str());
+        app.WriteProfileString("Names", "name000", "Ann");
         app.WriteProfileString("Ann", "Directory", word);
+        app.WriteProfileInt("Ann", "SoundOn", 0);
+        app.WriteProfileInt("Ann", "FileDelete", 1);
+        app.WriteProfileInt("Ann", "PrintOn", 1);
         ASSERT_TRUE(app.SignInAs("Ann", 1));
         EXPECT_EQ(app.GetUserDirectoryValue(), "5f5e0ffb") << "a new folder word, as for a new user";
         EXPECT_EQ(app.GetProfileString("Ann", "Directory"), "5f5e0ffb");
+        // Only the folder is new: Ann is listed once and keeps what a grown-up chose.
+        EXPECT_EQ(app.GetProfileString("Names", "name001"), "");
+        EXPECT_FALSE(app.GetSoundOn());
+        EXPECT_TRUE(app.GetFileDelete());
+        EXPECT_TRUE(app.GetPrintOn());
+        EXPECT_EQ(app.GetProfileInt("Ann", "FileDelete", -1), 1u);
+        EXPECT_EQ(app.GetProfileInt("Ann", "PrintOn", -1), 1u);
         EXPECT_EQ(std::string(app.GetUserDirectory().c_str()), (location / "5f5e0ffb").string());
         EXPECT_EQ(FolderNames(location), std::vector<std::string>{"5f5e0ffb"});
         EXPECT_EQ(FolderNames(home.root), (std::vector<std::string>{"dizado.ini", "program", "users"}))
@@ -163,6 +175,33 @@ TEST_F(Users, ADirectoryThatIsNotOnePlainFolderNameIsAsMissing)
     ASSERT_TRUE(app.SignInAs("Ann", 1));
     EXPECT_EQ(app.GetUserDirectoryValue(), "..a.b");
     EXPECT_TRUE(boxes.texts.empty());
+    SetSoundSwitch(TRUE);
+}
+
+// A home where nothing can be made: no settings file and no folder for the
+// models. The message says both, and not that the models are still saved.
+TEST_F(Users, AHomeWhereNothingCanBeMadeIsSaidAsItIs)
+{
+    DIZADO_RUN_UNPRIVILEGED();
+    namespace fs = std::filesystem;
+    const fs::path locked = home.root / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    CDizadoApp& app = App();
+    const fs::path profile = locked / "config" / "dizado.ini";
+    app.m_pszProfileName = profile.string().c_str();
+    app.SetFoldersForTest((locked / "users").string().c_str(), program.string().c_str());
+    MessageBoxRecorder boxes;
+    ASSERT_TRUE(app.SignInAs("Mia", 0));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    const std::string& said = boxes.texts[0];
+    EXPECT_NE(said.find("no settings file can be made at " + profile.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("No folder for this child's models can be made at " + (locked / "users" / "5f5e0ffb").string()),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("read-only or too big"), std::string::npos) << said;
+    EXPECT_EQ(said.find("still saved"), std::string::npos) << said;
+    SetSoundSwitch(TRUE);
 }
 
 TEST_F(Users, NamesAreTheSameWithoutLeadingAndTrailingSpaces)

@@ -16,6 +16,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/print.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/temp_home.h"
 #include "platform/ui/synthetic_input.h"
 #include "platform/ui/window_peer.h"
 #include "tests/fixtures/ui/dialogs_ids.h"
@@ -185,6 +186,29 @@ TEST(Application, PrintSetupRecentFilesAndHelp)
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("daruru32.hlp"), std::string::npos) << boxes.texts[0];
     app.m_pszHelpFilePath.Empty();
+}
+
+// A model saved under "folder\name.brk" and opened as "folder/name.brk" is
+// one recent file, from the profile too; a file deleted leaves the list.
+TEST(Application, RecentFilesHoldEachFileOnceInOneSpelling)
+{
+    uitest::TestApp& app = uitest::App();
+    TempHome home;
+    app.m_pszProfileName = (home.root / "dizado.ini").string().c_str();
+    app.WriteProfileString("Recent File List", "File1", "/kids/beef0000\\5f3a.brk");
+    app.WriteProfileString("Recent File List", "File2", "/kids/beef0000/5f3a.brk");
+    app.WriteProfileString("Recent File List", "File3", "/kids/beef0000/./old.brk");
+    app.LoadStdProfileSettings(4);
+    EXPECT_EQ(app.GetRecentFiles(), (std::vector<CString>{"/kids/beef0000/5f3a.brk", "/kids/beef0000/old.brk"}));
+
+    for (const char* spelling : {"/kids/beef0000\\new.brk", "/kids//beef0000/new.brk", "/kids/x/../beef0000/new.brk"})
+        app.AddToRecentFileList(spelling);
+    EXPECT_EQ(app.GetRecentFiles(), (std::vector<CString>{"/kids/beef0000/new.brk", "/kids/beef0000/5f3a.brk",
+                                                          "/kids/beef0000/old.brk"}));
+    app.RemoveFromRecentFileList("/kids/beef0000\\5f3a.brk");
+    EXPECT_EQ(app.GetRecentFiles(), (std::vector<CString>{"/kids/beef0000/new.brk", "/kids/beef0000/old.brk"}));
+    app.LoadStdProfileSettings(0);
+    app.m_pszProfileName.Empty();
 }
 
 TEST(Application, ProfileCommandLineIdleAndDroppedFiles)
