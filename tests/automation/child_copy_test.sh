@@ -22,5 +22,7 @@ doc=$(gdbus call --session --dest $name --object-path /DodezAR --method dizado.A
 store="$XDG_CONFIG_HOME/dizado/registry.ini"
 [ -f "$store" ] || { echo "no registry store at $store"; ls -R "$out/home"; exit 1; }
 grep -qiF "shell\\open\\command" "$store" || { echo "no open command in the store:"; cat "$store"; exit 1; }
-grep -qF "@=$(readlink -f "$program") " "$store" || { echo "the open command does not name the program:"; cat "$store"; exit 1; }
+# Read as other programs read it: the program's path and "%1" as they stand.
+grep -qxF "@=$(readlink -f "$program") %1" "$store" ||
+  { echo "the open command is not the program's path and %1:"; cat "$store"; exit 1; }
 echo "child copy: served on the bus, open command written"

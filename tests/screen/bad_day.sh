@@ -6,7 +6,7 @@
 #   2. a FIFO waits in the child's folder as a model's preview: the sign-in
 #      and File Open go on, and the saved model is there;
 #   3. the kits are taken away and the model opened from the command line: the
-#      program says so, the child builds on and exits; with the kits back
+#      program says so over its kid frame, the child builds on and exits; with the kits back
 #      every brick is of the class it was first saved with;
 #   4. the models folder is full: Exit still closes the program, after it has
 #      said where the rescued model is, and the rescued copy holds the model.
@@ -21,7 +21,7 @@ checker=$2
 frame_show=$3
 dialog_show=$4
 shots=$5
-begin_screen_test "bad day" "bad_day_" Xvfb xdotool xwd xwdtopnm pnmtopng mkfifo
+begin_screen_test "bad day" "bad_day_" Xvfb xdotool xwd xwdtopnm pnmtopng pnmcut pnmnoraw mkfifo
 
 home="$shots/bad-day-home"
 prog="$shots/bad-day-program"
@@ -153,6 +153,16 @@ rm -f "$user_folder/fifo.brk" "$user_folder/fifo.pbk"
 # 3. The kits taken away; the model opened from the command line.
 mv "$prog/kits" "$prog/kits.away"
 start no_kits "$saved"
+# What the program says of the missing kits stands over the kid frame,
+# maximised, not alone on an empty screen.
+# (The screen's corner shows the frame's backdrop; an empty screen is black.)
+wait_until 5 box_or_end || true
+if [ -n "$(box_ids)" ]; then
+  shot
+  corner=$(pnmcut -left 3 -top $((screen_height - 4)) -width 1 -height 1 "$(last_shot)" | pnmnoraw |
+           tr -s ' \n' ' ' | awk '{ print $5, $6, $7 }')
+  [ "$corner" != "0 0 0" ] || { shot no_kits_alone; fail "the missing kits were told before the kid frame was on the screen"; }
+fi
 answer_boxes no_kits_start 5
 said=$answered
 sign_in signin_no_kits
