@@ -93,7 +93,7 @@ stop TERM
 
 # A model with nowhere to go ("Location" gone): NewDoc answers an error and
 # the model stays the active document, rescued under the data folder; so
-# does Open, after another rescue.
+# does Open, which finds that rescue already made.
 start "$out/rescue.log" -Automation
 doc=$(call /DodezAR NewDoc | path)
 call "$doc" SetName "$out/gone/castle.brk" > /dev/null
@@ -109,7 +109,10 @@ grep -qF "$rescued/castle.brk" "$out/rescue.log" || { echo "the rescue was not t
 grep -q "Unable to save the file" "$out/open.txt" || { echo "Open answered:"; cat "$out/open.txt"; exit 1; }
 active=$(call /DodezAR GetActiveDoc | path)
 [ "$(call "$active" GetName)" = "('$out/gone/castle.brk',)" ] || { echo "another document after a failed Open"; exit 1; }
-[ -s "$rescued/castle-2.brk" ] || { echo "Open did not rescue the model it kept"; ls "$rescued"; exit 1; }
+# The model has not changed since its rescue: the copy made is its rescue, told
+# again, and no second copy piles up.
+[ "$(grep -cF "$rescued/castle.brk" "$out/rescue.log")" = 2 ] || { echo "Open did not tell where the model is:"; cat "$out/rescue.log"; exit 1; }
+[ "$(ls -A "$rescued")" = castle.brk ] || { echo "rescues of one unchanged model piled up:"; ls -A "$rescued"; exit 1; }
 stop TERM
 start "$out/rescued.log" -Automation
 [ "$(types "$(call /DodezAR Open "$rescued/castle.brk" | path)")" = "2002 " ] || { echo "the rescued model is not whole"; exit 1; }
