@@ -21,6 +21,7 @@
 #include "platform/core/regular_file.h"
 #include "platform/core/safe_replace.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/wnd.h"
 
 namespace {
 // Registered by the first document; one id for the whole run.
@@ -127,6 +128,11 @@ void CDizadoDoc::DeleteContents()
     // A command never outlives the bricks it refers to.
     delete m_pLastAction;
     m_pLastAction = nullptr;
+    ++m_nEmptied;
+    // A drag under way ends where it is (its tool then drops the command);
+    // its pointer no longer moves bricks of this model.
+    if (m_nLiveEdits > 0 && CWnd::GetCapture())
+        ReleaseCapture();
     m_bMadeByAutomation = FALSE;
     m_bMissingClasses = FALSE;
     CPaneHold hold(&m_brickList);

@@ -273,6 +273,23 @@ private:
     SHORT m_nCurrentTool = static_cast<SHORT>(IDM_TOOL_NEW_BRICK);
     CBrickCommand* m_pLastAction = nullptr;
     BOOL m_bModifiedByCommands = FALSE;
+    // Edits under way (Perform), and how often the model was emptied: an
+    // edit that sees it emptied (New, Open or a close from inside its drag or
+    // its box) is abandoned, never kept as the undo of a model it is not of.
+    int m_nLiveEdits = 0;
+    unsigned m_nEmptied = 0;
+    class LiveEdit {
+    public:
+        explicit LiveEdit(CDizadoDoc* doc) : m_pDoc(doc), m_nEmptied(doc->m_nEmptied) { ++doc->m_nLiveEdits; }
+        ~LiveEdit() { --m_pDoc->m_nLiveEdits; }
+        LiveEdit(const LiveEdit&) = delete;
+        LiveEdit& operator=(const LiveEdit&) = delete;
+        bool Abandoned() const { return m_pDoc->m_nEmptied != m_nEmptied; }
+
+    private:
+        CDizadoDoc* m_pDoc;
+        unsigned m_nEmptied;
+    };
     BOOL m_bMultiView = FALSE;
     CString m_strBackgroundPath;
     COLORREF m_backgroundColor = 0;

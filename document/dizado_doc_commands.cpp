@@ -23,7 +23,9 @@
 #include "platform/core/cmd_ui.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/hooks.h"
+#include "platform/ui/app.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/wnd.h"
 
 namespace {
 
@@ -129,10 +131,20 @@ BOOL CDizadoDoc::Perform(const std::function<CBrickCommand*()>& make)
 
 BOOL CDizadoDoc::Perform(const std::function<CBrickCommand*()>& make, const EditPath& path)
 {
+    // Calls from other programs wait until the edit is kept: a NewDoc inside
+    // a drag would take the bricks the command is making.
+    platform::OutsideCallsWait calls;
+    LiveEdit live(this);
     std::unique_ptr<CBrickCommand> command;
     // A failed command that is not kept goes before the child is told, as
     // it would leaving a scope: its destructor may close pane holds.
     const auto fail = [&](const CException& error) {
+        // The model it began on is gone: nothing of it is kept.
+        if (live.Abandoned()) {
+            command.reset();
+            Report(error);
+            return FALSE;
+        }
         switch (path.onFailure) {
         case OnFailure::forgetUndo:
             command.reset();
@@ -160,6 +172,8 @@ BOOL CDizadoDoc::Perform(const std::function<CBrickCommand*()>& make, const Edit
     } catch (const std::bad_alloc&) {
         return fail(CMemoryException());
     }
+    if (live.Abandoned())
+        return FALSE;
     if (path.onlyIfPerformed && !command->GetPerformed()) {
         if (path.notPerformedText)
             AfxMessageBox(path.notPerformedText, MB_OK | MB_ICONEXCLAMATION);

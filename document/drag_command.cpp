@@ -16,6 +16,10 @@ LPARAM PackPoint(POINT p)
 
 void CDragCommand::Track(IMousePane* pane, UINT keyFlags, POINT point)
 {
+    // However the drag ends, the loop is over for the next press too.
+    struct LoopEnd {
+        ~LoopEnd() { platform::EndDragLoop(); }
+    } loopEnd;
     CClientDC dc(pane->GetMouseWindow());
     pane->PrepareMouseDC(&dc);
     m_nKeyFlags = static_cast<WORD>(keyFlags);

@@ -15,6 +15,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/close_signals.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbus/automation_server.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
@@ -149,9 +150,14 @@ BOOL CDizadoApp::InitInstance()
         CCommandLineInfo info;
         ParseCommandLine(info);
         if (RunEmbedded() || RunAutomated()) {
+            // Said only of a copy that answers: the lock may be held by one
+            // whose bus is gone, or that serves none.
             std::fprintf(stderr, "%s\n",
-                         "dizado is already running, so this copy ends; other programs reach the running "
-                         "copy as dizado.DodezAR on the session bus.");
+                         platform::AutomationServerAnswers(kAutomationProgId)
+                             ? "dizado is already running, so this copy ends; other programs reach the running "
+                               "copy as dizado.DodezAR on the session bus."
+                             : "dizado is already running, so this copy ends; the running copy does not answer "
+                               "on the session bus, so other programs cannot reach it until it ends.");
             m_bNoAutomationBus = TRUE;
         }
         return FALSE;
@@ -161,6 +167,7 @@ BOOL CDizadoApp::InitInstance()
 
 int CDizadoApp::ExitInstance()
 {
+    platform::SetAutomationBusLostHook(nullptr);
     StopAutomationServer();
     const int code = CWinApp::ExitInstance();
     return m_bNoAutomationBus ? 1 : code;
@@ -231,6 +238,10 @@ BOOL CDizadoApp::StartUp()
             m_bNoAutomationBus = TRUE;
             return FALSE;
         }
+        // Served only over the bus: when it ends (the session is over) no
+        // one can reach this copy again, and it would hold the lock for
+        // ever. It ends as on logout, the work saved.
+        platform::SetAutomationBusLostHook([this] { CloseForSignal(); });
         return TRUE;
     }
 
@@ -500,6 +511,13 @@ void CDizadoApp::CloseForSignal()
     // A second signal while the first one saves waits for that save.
     if (m_bClosingForSignal)
         return;
+    // A drag under way ends where it is and is kept, then the model with
+    // it is saved. (A box under way is ended by the quit below.)
+    if (CWnd::GetCapture() && platform::OutsideCallsWaiting()) {
+        ReleaseCapture();
+        platform::AfterOutsideCallsWait([this] { CloseForSignal(); });
+        return;
+    }
     m_bClosingForSignal = TRUE;
     SaveAllForEnd();
     // Ends every loop, a dialog's too; the documents are saved, so nothing

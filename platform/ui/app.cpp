@@ -11,6 +11,8 @@
 #include <chrono>
 #include <deque>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/core/hooks.h"
 #include "platform/ui/cursor.h"
@@ -160,6 +162,38 @@ TrackingState& Track()
     return state;
 }
 
+int& OutsideWaitDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+std::vector<std::function<void()>>& Resumes()
+{
+    static std::vector<std::function<void()>> resumes;
+    return resumes;
+}
+
+// The calls that waited go from the main loop, never from inside the code
+// that ended the wait (a drag's tool still has the pane and document in hand).
+void ResumeOutsideCalls()
+{
+    if (Resumes().empty() || platform::OutsideCallsWaiting() || !qApp)
+        return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            // A wait that began since keeps them until it ends.
+            if (platform::OutsideCallsWaiting())
+                return;
+            std::vector<std::function<void()>> resumes;
+            resumes.swap(Resumes());
+            for (const auto& resume : resumes)
+                resume();
+        },
+        Qt::QueuedConnection);
+}
+
 void EndTracking()
 {
     TrackingState& state = Track();
@@ -168,15 +202,21 @@ void EndTracking()
     state.active = false;
     if (state.watch)
         state.watch->stop();
-    // What waited goes out now, in order.
-    std::deque<MSG> waiting;
-    waiting.swap(state.queue);
-    for (const MSG& msg : waiting)
+    // What waited goes out now, in order, one at a time from the queue: a
+    // press among them may start the next drag, whose loop then takes the
+    // messages behind it (its moves, its release) from the same queue.
+    while (!state.queue.empty() && !state.active) {
+        const MSG msg = state.queue.front();
+        state.queue.pop_front();
         if (platform::IsLiveWindow(msg.hwnd) && msg.hwnd->Owner())
             msg.hwnd->Deliver(msg.message, msg.wParam, msg.lParam);
+    }
+    if (state.active)
+        return;  // that drag's own end finishes the work
     platform::RequestPendingPaints();
     if (IdleDriver* idle = Idle())
         idle->Arm();
+    ResumeOutsideCalls();
 }
 
 // A poll of the tracking loop: starts the loop at the first one, and shows
@@ -351,6 +391,28 @@ bool InModalLoop()
     return ModalDepth() > 0;
 }
 
+OutsideCallsWait::OutsideCallsWait()
+{
+    ++OutsideWaitDepth();
+}
+
+OutsideCallsWait::~OutsideCallsWait()
+{
+    if (--OutsideWaitDepth() == 0)
+        ResumeOutsideCalls();
+}
+
+bool OutsideCallsWaiting()
+{
+    return OutsideWaitDepth() > 0 || Tracking();
+}
+
+void AfterOutsideCallsWait(std::function<void()> resume)
+{
+    Resumes().push_back(std::move(resume));
+    ResumeOutsideCalls();
+}
+
 void NoteMessage(UINT message)
 {
     if (message == WM_PAINT || message == WM_TIMER)
@@ -368,6 +430,12 @@ void IdleDue(int delay)
 bool Tracking()
 {
     return Track().active;
+}
+
+void EndTrackingSoon()
+{
+    if (Track().active)
+        QTimer::singleShot(0, [] { EndTracking(); });
 }
 
 void QueueMessage(const MSG& msg)

@@ -3,6 +3,8 @@
 // later day (CWinApp) takes it over by deriving from it.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/cmd_target.h"
 #include "platform/ui/wnd.h"
 
@@ -70,6 +72,21 @@ public:
     ModalScope& operator=(const ModalScope&) = delete;
 };
 bool InModalLoop();
+
+// While one exists, and while a tracking loop runs, calls from other programs
+// (the automation bus) wait: the program is in the middle of an edit (a drag,
+// or a box the edit shows) that a call could pull the model from under.
+class OutsideCallsWait {
+public:
+    OutsideCallsWait();
+    ~OutsideCallsWait();
+    OutsideCallsWait(const OutsideCallsWait&) = delete;
+    OutsideCallsWait& operator=(const OutsideCallsWait&) = delete;
+};
+bool OutsideCallsWaiting();
+// Runs `resume` from the main loop once no wait is left, in the order given;
+// from the next pass of the loop when none is.
+void AfterOutsideCallsWait(std::function<void()> resume);
 
 // What GetKeyState answers in the running program (Run installs it): the
 // modifiers and buttons as the toolkit knows them, other keys as the key

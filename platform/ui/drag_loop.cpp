@@ -37,6 +37,11 @@ void GetDragMessage(CWnd* wnd, LPARAM lastPoint, MSG* msg)
     }
 }
 
+void EndDragLoop()
+{
+    EndTrackingSoon();
+}
+
 void PostMouseInput(CWnd* wnd, UINT message, POINT client, UINT keyFlags)
 {
     WindowPeer* peer = wnd ? wnd->GetPeer() : nullptr;

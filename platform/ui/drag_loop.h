@@ -16,6 +16,11 @@ namespace platform {
 // outside a paint follows the pointer.
 void GetDragMessage(CWnd* wnd, LPARAM lastPoint, MSG* msg);
 
+// The drag is over, however it ended (a release, a lost capture, a failure
+// inside it): what waited meanwhile goes out from the main loop, so that the
+// next press starts a drag of its own.
+void EndDragLoop();
+
 // Tests: mouse input that arrives through the toolkit's queue, so that it
 // reaches a drag loop started by input handled before it.
 void PostMouseInput(CWnd* wnd, UINT message, POINT client, UINT keyFlags);

@@ -105,5 +105,7 @@ bool PointerSeen(QPoint* global);
 // dispatched while one runs.
 bool Tracking();
 void QueueMessage(const MSG& msg);
+// The loop is over however it ended: from the main loop, what waited goes out.
+void EndTrackingSoon();
 
 }  // namespace platform

@@ -3,23 +3,28 @@
 // calls that must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "document/brick_command.h"
 #include "document/dizado_doc.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
 #include "platform/core/hooks.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dbus/automation_bus.h"
 #include "tests/support/skip.h"
 
@@ -107,9 +112,10 @@ protected:
     std::unique_ptr<CAutomationBus> bus;
     QString address;
 
+    QProcess m_daemon;
+
 private:
     static inline QCoreApplication* s_app = nullptr;
-    QProcess m_daemon;
     platform::MessageBoxHook m_oldBox;
 };
 
@@ -303,6 +309,99 @@ TEST_F(AutomationBusTest, TheNameBelongsToOneProgram)
     auto other = CAutomationBus::OnSessionBus("DodezARTest", doc->GetIDispatch(FALSE), problem);
     EXPECT_NE(nullptr, other);
     EXPECT_TRUE(problem.isEmpty());
+}
+
+// A call that comes in the middle of an edit of the program's own (a drag,
+// or a box the edit shows) would pull the model from under it: it waits,
+// with those behind it, and they are served in order once the edit is over.
+TEST_F(AutomationBusTest, CallsDuringAnEditWaitForItsEndInOrder)
+{
+    QList<QDBusPendingCall> calls;
+    {
+        platform::OutsideCallsWait edit;
+        for (short x = 0; x < 3; ++x) {
+            QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kRoot, QLatin1String(CAutomationBus::kInterface),
+                                                               QStringLiteral("MakeBrick"));
+            call.setArguments(Brick(1030, static_cast<short>(4 * x), 0, 0, 0, 0, false));
+            calls.push_back(client->asyncCall(call, 10000));
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(0, doc->GetBrickList()->GetSize());
+        for (const QDBusPendingCall& call : calls)
+            EXPECT_FALSE(call.isFinished());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    const auto allFinished = [&] {
+        return std::all_of(calls.begin(), calls.end(), [](const QDBusPendingCall& call) { return call.isFinished(); });
+    };
+    while (!allFinished() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(allFinished());
+    ASSERT_EQ(3, doc->GetBrickList()->GetSize());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(calls[i].isError()) << calls[i].error().message().toStdString();
+        EXPECT_EQ(CPoint3D(static_cast<short>(4 * i), 0, 0), *doc->GetBrickList()->GetBrickAt(i)->GetPositionPtr());
+    }
+}
+
+// The same for a box an edit shows from inside its Do (as Paste does for a
+// damaged clipboard): the call waits for the edit to be kept.
+TEST_F(AutomationBusTest, CallsDuringABoxOfAnEditWaitForTheEdit)
+{
+    struct ShowsABox : CBrickCommand {
+        ShowsABox() : CBrickCommand(labelPaste) {}
+        void Do() override { AfxMessageBox("Not all the bricks on the clipboard could be pasted."); }
+    };
+    std::optional<QDBusPendingCall> pending;
+    int bricksDuringTheBox = -1;
+    bool keptDuringTheBox = true;
+    const platform::MessageBoxHook previous =
+        platform::SetMessageBoxHook([&](const std::string&, const std::string&, UINT) {
+            // The box's own loop runs while the child reads it.
+            QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kRoot, QLatin1String(CAutomationBus::kInterface),
+                                                               QStringLiteral("MakeBrick"));
+            call.setArguments(Brick(1030, 0, 0, 0, 0, 0, false));
+            pending.emplace(client->asyncCall(call, 10000));
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 300)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            bricksDuringTheBox = doc->GetBrickList()->GetSize();
+            keptDuringTheBox = doc->GetLastAction() != nullptr;
+            return IDOK;
+        });
+    doc->SetLastAction(nullptr);
+    EXPECT_TRUE(doc->Perform([] { return new ShowsABox; }));
+    platform::SetMessageBoxHook(previous);
+    EXPECT_EQ(0, bricksDuringTheBox);
+    EXPECT_FALSE(keptDuringTheBox);
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(pending.has_value());
+    while (!pending->isFinished() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(pending->isFinished());
+    EXPECT_FALSE(pending->isError()) << pending->error().message().toStdString();
+    EXPECT_EQ(1, doc->GetBrickList()->GetSize());
+}
+
+// The session ends: the server hears of it (and the program closes as at
+// logout) instead of serving nobody for ever.
+TEST_F(AutomationBusTest, TheEndOfTheBusIsHeard)
+{
+    int lost = 0;
+    bus->SetLostHandler([&lost] { ++lost; });
+    m_daemon.kill();
+    m_daemon.waitForFinished(5000);
+    QElapsedTimer waited;
+    waited.start();
+    while (lost == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(1, lost);
 }
 
 }  // namespace

@@ -541,6 +541,64 @@ TEST_F(MouseTools, FailureInsideADragReleasesTheCaptureAndKeepsTheEdit)
     EXPECT_EQ(*a->GetPositionPtr(), CPoint3D(2, 2, 0));
     Undo();
     EXPECT_EQ(*a->GetPositionPtr(), moved);
+
+    // The failed drag's loop is over: the next drag ends with its release.
+    const CBrickCommand* failed = doc->GetLastAction();
+    Drag(Over(moved.X(), moved.Y(), top), Over(moved.X() + 2, moved.Y(), top));
+    EXPECT_NE(doc->GetLastAction(), failed);
+    EXPECT_EQ(*a->GetPositionPtr(), CPoint3D(static_cast<short>(moved.X() + 2), moved.Y(), moved.Z()));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+// A quick second press that comes before the first drag's end has been
+// handled: it starts a drag of its own, which ends with its own release.
+TEST_F(MouseTools, APressQueuedBehindADragStartsADragThatEnds)
+{
+    doc->OnTool(602);
+    const auto drag = [&](POINT from, POINT to) {
+        platform::PostMouseInput(pane, WM_LBUTTONDOWN, from, MK_LBUTTON);
+        platform::PostMouseInput(pane, WM_MOUSEMOVE, to, MK_LBUTTON);
+        platform::PostMouseInput(pane, WM_LBUTTONUP, to, 0);
+    };
+    drag(Over(2, 2, 0), Over(4, 2, 0));
+    drag(Over(2, 6, 0), Over(6, 6, 0));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (Root()->GetBrickCount() < 2 && std::chrono::steady_clock::now() < end)
+        Spin(5);
+    Spin(20);
+    ASSERT_EQ(Root()->GetBrickCount(), 2);
+    EXPECT_EQ(*Root()->GetBrick(0)->GetPositionPtr(), CPoint3D(4, 2, 0));
+    EXPECT_EQ(*Root()->GetBrick(1)->GetPositionPtr(), CPoint3D(6, 6, 0));
+    Click(Over(9, 9, 0));
+    EXPECT_EQ(Root()->GetBrickCount(), 3);
+}
+
+// The model emptied under a drag (a New from inside it) takes the drag's
+// command with it: the drag ends there, nothing of the old model becomes
+// the undo, and the next drag is an ordinary one.
+TEST_F(MouseTools, AModelEmptiedDuringADragEndsItAndKeepsNoUndo)
+{
+    doc->OnTool(602);
+    doc->SetLastAction(nullptr);
+    bool emptied = false;
+    onKey = [&](int) {
+        if (!emptied) {
+            emptied = true;
+            doc->OnNewDocument();
+        }
+    };
+    Drag(Over(2, 2, 0), Over(8, 2, 0));
+    onKey = nullptr;
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(doc->GetLastAction(), nullptr);
+    EXPECT_EQ(Root()->GetBrickCount(), 0);
+
+    Drag(Over(3, 3, 0), Over(5, 3, 0));
+    ASSERT_EQ(Root()->GetBrickCount(), 1);
+    EXPECT_EQ(*Root()->GetBrick(0)->GetPositionPtr(), CPoint3D(5, 3, 0));
+    EXPECT_EQ(LastLabel(), CBrickCommand::labelAdd);
+    Undo();
+    EXPECT_EQ(Root()->GetBrickCount(), 0);
 }
 
 // Driven step by step on a pane without a window: the drop is what counts.

@@ -7,10 +7,13 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QPointer>
+#include <QTimer>
 #include <QVariantMap>
 
 #include "platform/core/cmd_target.h"
 #include "platform/core/hooks.h"
+#include "platform/ui/app.h"
 
 namespace {
 
@@ -242,6 +245,25 @@ void CAutomationBus::Stop()
     m_strName.clear();
 }
 
+void CAutomationBus::SetLostHandler(std::function<void()> lost)
+{
+    m_lostHandler = std::move(lost);
+    if (m_lost)
+        return;
+    m_lost = std::make_unique<QTimer>();
+    m_lost->setSingleShot(true);
+    m_lost->setInterval(0);
+    QObject::connect(m_lost.get(), &QTimer::timeout, this, [this] {
+        if (m_lostHandler)
+            m_lostHandler();
+    });
+    // The bus library tells its own program, on a path no other program can
+    // send on, that the connection is over.
+    m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                         QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), m_lost.get(),
+                         SLOT(start()));
+}
+
 int CAutomationBus::GetReferencesOf(const QString& client) const
 {
     int count = 0;
@@ -345,7 +367,9 @@ void CAutomationBus::OnDisconnected(IDispatch* dispatch)
 
 void CAutomationBus::ReleaseClient(const QString& client)
 {
-    if (m_bServing) {
+    // Its objects may be in use by the running call, or named by its calls
+    // that wait.
+    if (m_bServing || !m_waiting.empty()) {
         m_left.push_back(client);
         return;
     }
@@ -420,10 +444,21 @@ bool CAutomationBus::handleMessage(const QDBusMessage& message, const QDBusConne
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
     m_waiting.push_back(message);
+    ServeWaiting();
+    return true;
+}
+
+void CAutomationBus::ServeWaiting()
+{
     // Inside a loop that a call opened: served when that call has answered,
     // never nested within it (thousands of nested boxes end the stack).
     if (m_bServing)
-        return true;
+        return;
+    // Inside an edit (a drag, a box it shows): after it, from the main loop.
+    if (platform::OutsideCallsWaiting()) {
+        ResumeLater();
+        return;
+    }
     m_bServing = true;
     while (!m_waiting.empty()) {
         const QDBusMessage next = m_waiting.front();
@@ -435,7 +470,19 @@ bool CAutomationBus::handleMessage(const QDBusMessage& message, const QDBusConne
     left.swap(m_left);
     for (const QString& client : left)
         ReleaseClient(client);
-    return true;
+}
+
+void CAutomationBus::ResumeLater()
+{
+    if (m_bResumeAsked)
+        return;
+    m_bResumeAsked = true;
+    platform::AfterOutsideCallsWait([bus = QPointer<CAutomationBus>(this)] {
+        if (!bus)
+            return;
+        bus->m_bResumeAsked = false;
+        bus->ServeWaiting();
+    });
 }
 
 void CAutomationBus::Serve(const QDBusMessage& message)

@@ -18,12 +18,15 @@
 //
 // Calls are served one at a time, in the order they came: one that arrives
 // while another runs (a message box of that call runs a loop of its own)
-// waits until the running one has answered. A call whose object would show a
+// waits until the running one has answered. So do calls that arrive during
+// an edit of the program's own (a drag, or a box the edit shows): they are
+// served after it (platform::OutsideCallsWait). A call whose object would show a
 // message while no window of the program is on the screen answers at once
 // with dizado.Error.Message and the message as its text.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,6 +38,7 @@
 
 class QDBusMessage;
 class QDBusServiceWatcher;
+class QTimer;
 
 class CAutomationBus : public QDBusVirtualObject {
 public:
@@ -65,6 +69,9 @@ public:
     bool Start(const char* progId, IDispatch* root);
     void Stop();
 
+    // Runs (from the main loop) when the connection ends: the bus went away.
+    void SetLostHandler(std::function<void()> lost);
+
     // Objects exported below the top object.
     int GetExportedCount() const { return static_cast<int>(m_objects.size()); }
     // References `client` (a unique bus name) holds on all objects.
@@ -81,6 +88,10 @@ private:
     };
 
     static void OnDisconnected(IDispatch* dispatch);
+    // Serves the calls that wait, unless a call or an edit runs.
+    void ServeWaiting();
+    // Once the edit that holds the calls is over.
+    void ResumeLater();
     void Serve(const QDBusMessage& message);
     // Stops publishing the object and drops the bus's reference.
     void Unexport(std::map<QString, Exported>::iterator it);
@@ -115,4 +126,9 @@ private:
     std::deque<QDBusMessage> m_waiting;
     std::vector<QString> m_left;
     bool m_bServing = false;
+    bool m_bResumeAsked = false;
+    // Started by the connection's end (the library's local Disconnected
+    // signal); its timeout runs the handler.
+    std::unique_ptr<QTimer> m_lost;
+    std::function<void()> m_lostHandler;
 };

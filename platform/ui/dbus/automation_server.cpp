@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
 
 #include <sys/stat.h>
 
@@ -15,6 +19,11 @@ std::unique_ptr<CAutomationBus>& ServingBus()
 {
     static std::unique_ptr<CAutomationBus> bus;
     return bus;
+}
+std::function<void()>& BusLostHook()
+{
+    static std::function<void()> lost;
+    return lost;
 }
 }  // namespace
 
@@ -40,7 +49,33 @@ BOOL StartAutomationServing(const char* progId, IDispatch* root, CString& proble
         problem = why.isEmpty() ? "No D-Bus session bus to serve automation on." : why.toUtf8().constData();
         return FALSE;
     }
+    ServingBus()->SetLostHandler([] {
+        if (const std::function<void()> lost = BusLostHook())
+            lost();
+    });
     return TRUE;
+}
+
+std::function<void()> SetAutomationBusLostHook(std::function<void()> lost)
+{
+    std::function<void()> previous = std::move(BusLostHook());
+    BusLostHook() = std::move(lost);
+    return previous;
+}
+
+bool AutomationServerAnswers(const char* progId)
+{
+    if (!SessionBusAnnounced())
+        return false;
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return false;
+    // The name alone may be left to a program that no longer reads its
+    // messages; the bus library of a live one answers a ping by itself.
+    const QDBusMessage ping =
+        QDBusMessage::createMethodCall(CAutomationBus::BusName(progId), CAutomationBus::RootPath(progId),
+                                       QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    return session.call(ping, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
 void StopAutomationServing()

@@ -3,6 +3,8 @@
 // until StopAutomationServing.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/cmd_target.h"
 #include "platform/core/cstring.h"
 
@@ -20,5 +22,11 @@ void StopAutomationServing();
 bool SessionBusAnnounced();
 // Null when not serving.
 CAutomationBus* AutomationServingBus();
+// Runs from the main loop when the session bus the server is on goes away
+// (the session ended); empty: nothing. Answers the hook it replaced.
+std::function<void()> SetAutomationBusLostHook(std::function<void()> lost);
+// Whether a program answers on the session bus under the server's name: it
+// is there and its connection is alive (a ping is answered).
+bool AutomationServerAnswers(const char* progId);
 
 }  // namespace platform

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# A child holds the mouse with the new-brick tool while another program asks
+# for a new model (NewDoc) or opens one (Open): the call waits until the
+# child lets go, the brick just made is saved with its model, and Ctrl+Z
+# afterwards has nothing of the old model to undo. It once answered at once,
+# inside the drag, and the two Ctrl+Z put a freed brick back into the new
+# model. Run inside dbus-run-session. Arguments: the program, a folder.
+set -euo pipefail
+program=$1
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/private_home.sh"
+private_home "$out" xcb
+shots="$out"
+source "$here/../screen/x_session.sh"
+begin_screen_test "calls during a drag" drag- xdotool gdbus xwd xwdtopnm pnmtopng
+start_xvfb 1024x768 "$out/xvfb.log" "calls during a drag"
+# The sanitizers' own leak report at exit is not what this test is about.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+name=dizado.DodezAR
+call() { gdbus call --session --timeout 20 --dest $name --object-path "$1" --method "dizado.Automation.$2" "${@:3}"; }
+path() { sed -E "s/^\(objectpath '([^']*)',\)$/\1/"; }
+count() {  # the bricks of the active document
+  local list
+  list=$(call "$(call /DodezAR GetActiveDoc | path)" GetList | path)
+  call "$list" GetBrickCount | sed -E 's/^\((int32 )?([0-9]+),\)$/\2/'
+}
+alive() {
+  kill -0 "$program_pid" 2> /dev/null || { cat "$program_log"; fail "$1: the program ended"; }
+}
+
+program_log="$out/program.log"
+"$program" -Automation > "$program_log" 2>&1 &
+program_pid=$!
+wait_for_bus "$program_pid" "$program_log"
+call /DodezAR NewDoc > /dev/null
+call /DodezAR ShowWindow true > /dev/null
+wait_for_drawing "$program_pid" "$program_log"
+shot
+
+# The largest window of the program is its frame; below its middle lies the
+# baseplate, where the new-brick tool makes a brick.
+read -r _ x y width height <<< "$(program_windows | sort -k4,4n -k5,5n | tail -n 1)"
+[ -n "${width:-}" ] || fail "no window of the program on the screen"
+at_x=$((x + width / 2))
+at_y=$((y + height * 2 / 3))
+
+first="$out/held-NewDoc.brk"
+for asked in NewDoc Open; do
+  held="$out/held-$asked.brk"
+  call "$(call /DodezAR GetActiveDoc | path)" SetName "$held" > /dev/null
+  answered="$out/answer-$asked.txt"
+  xdotool mousemove $at_x $at_y
+  xdotool mousedown 1
+  xdotool mousemove $((at_x + 40)) $((at_y + 10))
+  if [ $asked = NewDoc ]; then
+    call /DodezAR NewDoc > "$answered" 2>&1 &
+  else
+    call /DodezAR Open "$first" > "$answered" 2>&1 &
+  fi
+  caller=$!
+  # Held: the call waits for the release, however long the child holds on.
+  finished() { ! kill -0 $caller 2> /dev/null; }
+  ! wait_until 2 finished || { cat "$answered"; fail "$asked was answered inside the drag"; }
+  shot "held-$asked"
+  xdotool mousemove $((at_x + 60)) $((at_y + 20))
+  xdotool mouseup 1
+  wait $caller || { cat "$answered"; fail "$asked failed after the drag"; }
+  alive "$asked after the drag"
+  xdotool key ctrl+z
+  xdotool key ctrl+z
+  shot "after-undo-$asked"
+  alive "Ctrl+Z after $asked"
+  # NewDoc leaves an empty model, Open the one brick of the first file:
+  # Ctrl+Z has nothing of the model the drag was in.
+  expected=0
+  [ $asked = NewDoc ] || expected=1
+  bricks=$(count)
+  [ "$bricks" = $expected ] || fail "after $asked and two Ctrl+Z the model has $bricks bricks, not $expected"
+  # The model the drag was in was saved first, with its brick.
+  call /DodezAR Open "$held" > /dev/null
+  [ "$(count)" = 1 ] || fail "$asked did not save the model with the brick dragged before it"
+  call /DodezAR NewDoc > /dev/null
+done
+alive "the end"
+echo "calls during a drag wait for its end; Ctrl+Z then undoes nothing of the old model"
