@@ -39,10 +39,12 @@ call /DodezAR ShowWindow true > /dev/null
 wait_for_drawing "$program_pid" "$program_log"
 shot
 
-# The largest window of the program is its frame; below its middle lies the
-# baseplate, where the new-brick tool makes a brick.
-read -r _ x y width height <<< "$(program_windows | sort -k4,4n -k5,5n | tail -n 1)"
-[ -n "${width:-}" ] || fail "no window of the program on the screen"
+# The frame is the program's window with a title (the model's); below its
+# middle lies the baseplate, where the new-brick tool makes a brick.
+frame=$(xdotool search --onlyvisible --pid "$program_pid" --name '.' 2> /dev/null | head -n 1)
+[ -n "$frame" ] || fail "no frame of the program on the screen"
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+x=$X y=$Y width=$WIDTH height=$HEIGHT
 at_x=$((x + width / 2))
 at_y=$((y + height * 2 / 3))
 
