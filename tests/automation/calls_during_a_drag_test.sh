@@ -4,7 +4,8 @@
 # child lets go, the brick just made is saved with its model, and Ctrl+Z
 # afterwards has nothing of the old model to undo. It once answered at once,
 # inside the drag, and the two Ctrl+Z put a freed brick back into the new
-# model. Run inside dbus-run-session. Arguments: the program, a folder.
+# model. And a quick double click is two drags, each ended by its own
+# release. Run inside dbus-run-session. Arguments: the program, a folder.
 set -euo pipefail
 program=$1
 out=$2
@@ -85,5 +86,16 @@ for asked in NewDoc Open; do
   [ "$(count)" = 1 ] || fail "$asked did not save the model with the brick dragged before it"
   call /DodezAR NewDoc > /dev/null
 done
+
+# A quick double click: each press is a drag of its own that ends with its
+# own release. The second once stayed on the pointer, the button up, until
+# the next click ended it in place of making a brick.
+[ "$(count)" = 0 ] || fail "the model for the double click is not empty"
+xdotool mousemove $at_x $at_y mousedown 1 mouseup 1 mousedown 1 mouseup 1
+[ "$(count)" = 2 ] || fail "a double click made $(count) bricks, not 2"
+xdotool mousemove $((at_x - 80)) $((at_y - 20))
+xdotool click 1
+shot "after-double-click"
+[ "$(count)" = 3 ] || fail "the click after a double click made no brick of its own: $(count) bricks"
 alive "the end"
-echo "calls during a drag wait for its end; Ctrl+Z then undoes nothing of the old model"
+echo "calls during a drag wait for its end; Ctrl+Z then undoes nothing of the old model; drags end with their release"
