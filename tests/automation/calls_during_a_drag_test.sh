@@ -4,8 +4,8 @@
 # child lets go, the brick just made is saved with its model, and Ctrl+Z
 # afterwards has nothing of the old model to undo. It once answered at once,
 # inside the drag, and the two Ctrl+Z put a freed brick back into the new
-# model. And a quick double click is two drags, each ended by its own
-# release. Run inside dbus-run-session. Arguments: the program, a folder.
+# model. A quick double click is two drags, each ended by its own release,
+# and SIGTERM during a drag saves the brick and ends the program. Run inside dbus-run-session. Arguments: the program, a folder.
 set -euo pipefail
 program=$1
 out=$2
@@ -97,5 +97,19 @@ xdotool mousemove $((at_x - 80)) $((at_y - 20))
 xdotool click 1
 shot "after-double-click"
 [ "$(count)" = 3 ] || fail "the click after a double click made no brick of its own: $(count) bricks"
-alive "the end"
+
+# Logout while the child holds the mouse: the drag ends where it is, the
+# model is saved with its new brick, and the program ends.
+signalled="$out/signalled.brk"
+call "$(call /DodezAR GetActiveDoc | path)" SetName "$signalled" > /dev/null
+xdotool mousemove $at_x $at_y mousedown 1
+xdotool mousemove $((at_x + 30)) $((at_y + 10))
+kill -TERM "$program_pid"
+wait_for_exit 20 "SIGTERM during a drag"
+xdotool mouseup 1
+"$program" -Automation > "$out/check.log" 2>&1 &
+program_pid=$!
+wait_for_bus "$program_pid" "$out/check.log"
+call /DodezAR Open "$signalled" > /dev/null || fail "the model of the drag ended by SIGTERM was not saved"
+[ "$(count)" = 4 ] || fail "SIGTERM during a drag saved $(count) bricks, not 4"
 echo "calls during a drag wait for its end; Ctrl+Z then undoes nothing of the old model; drags end with their release"
