@@ -27,6 +27,17 @@ count() {  # the bricks of the active document
   list=$(call "$(call /DodezAR GetActiveDoc | path)" GetList | path)
   call "$list" GetBrickCount | sed -E 's/^\((int32 )?([0-9]+),\)$/\2/'
 }
+# Presses the button at X Y and moves on with it held; returns once the
+# program has drawn the move (so it has taken the press too: a drag runs).
+press_and_hold() {
+  local before
+  xdotool mousemove "$1" "$2"
+  shot
+  before=$(screen_sum)
+  xdotool mousedown 1
+  xdotool mousemove $(($1 + 40)) $(($2 + 10))
+  wait_for_change 10 "$before" || fail "the program drew nothing of the drag at $1 $2"
+}
 alive() {
   kill -0 "$program_pid" 2> /dev/null || { cat "$program_log"; fail "$1: the program ended"; }
 }
@@ -54,9 +65,7 @@ for asked in NewDoc Open; do
   held="$out/held-$asked.brk"
   call "$(call /DodezAR GetActiveDoc | path)" SetName "$held" > /dev/null
   answered="$out/answer-$asked.txt"
-  xdotool mousemove $at_x $at_y
-  xdotool mousedown 1
-  xdotool mousemove $((at_x + 40)) $((at_y + 10))
+  press_and_hold $at_x $at_y
   if [ $asked = NewDoc ]; then
     call /DodezAR NewDoc > "$answered" 2>&1 &
   else
@@ -102,8 +111,7 @@ shot "after-double-click"
 # model is saved with its new brick, and the program ends.
 signalled="$out/signalled.brk"
 call "$(call /DodezAR GetActiveDoc | path)" SetName "$signalled" > /dev/null
-xdotool mousemove $at_x $at_y mousedown 1
-xdotool mousemove $((at_x + 30)) $((at_y + 10))
+press_and_hold $at_x $at_y
 kill -TERM "$program_pid"
 wait_for_exit 20 "SIGTERM during a drag"
 xdotool mouseup 1
