@@ -25,7 +25,6 @@
 #include "platform/core/hooks.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/wnd.h"
 
 namespace {
 
