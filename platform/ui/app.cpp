@@ -178,10 +178,12 @@ std::vector<std::function<void()>>& Resumes()
 // that ended the wait (a drag's tool still has the pane and document in hand).
 void ResumeOutsideCalls()
 {
-    if (Resumes().empty() || platform::OutsideCallsWaiting() || !qApp)
+    // The bus may run on a plain core application (no widgets).
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (Resumes().empty() || platform::OutsideCallsWaiting() || !loop)
         return;
     QMetaObject::invokeMethod(
-        qApp,
+        loop,
         [] {
             // A wait that began since keeps them until it ends.
             if (platform::OutsideCallsWaiting())

@@ -115,9 +115,12 @@ press_and_hold $at_x $at_y
 kill -TERM "$program_pid"
 wait_for_exit 20 "SIGTERM during a drag"
 xdotool mouseup 1
-"$program" -Automation > "$out/check.log" 2>&1 &
+program_log="$out/check.log"
+"$program" -Automation > "$program_log" 2>&1 &
 program_pid=$!
-wait_for_bus "$program_pid" "$out/check.log"
+wait_for_bus "$program_pid" "$program_log"
 call /DodezAR Open "$signalled" > /dev/null || fail "the model of the drag ended by SIGTERM was not saved"
 [ "$(count)" = 4 ] || fail "SIGTERM during a drag saved $(count) bricks, not 4"
+kill -TERM "$program_pid"
+wait_for_exit 20 "the last copy"
 echo "calls during a drag wait for its end; Ctrl+Z then undoes nothing of the old model; drags end with their release"

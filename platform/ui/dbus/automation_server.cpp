@@ -17,8 +17,11 @@ namespace platform {
 namespace {
 std::unique_ptr<CAutomationBus>& ServingBus()
 {
-    static std::unique_ptr<CAutomationBus> bus;
-    return bus;
+    // Stopped by the program before its loop goes; never at exit, when the
+    // toolkit's bus connections may already be gone (an X server that died
+    // ends the program through exit()).
+    static auto* bus = new std::unique_ptr<CAutomationBus>;
+    return *bus;
 }
 std::function<void()>& BusLostHook()
 {
