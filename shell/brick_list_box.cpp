@@ -30,18 +30,6 @@ CBrickModData* EntryOf(DWORD_PTR data)
     return dynamic_cast<CBrickModData*>(object);
 }
 
-void Frame(CDC* dc, const RECT& r, COLORREF colour)
-{
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    if (w <= 0 || h <= 0)
-        return;
-    dc->FillSolidRect(r.left, r.top, w, 1, colour);
-    dc->FillSolidRect(r.left, r.bottom - 1, w, 1, colour);
-    dc->FillSolidRect(r.left, r.top, 1, h, colour);
-    dc->FillSolidRect(r.right - 1, r.top, 1, h, colour);
-}
-
 }  // namespace
 
 void CBrickListBox::DrawItem(LPDRAWITEMSTRUCT drawItem)
@@ -78,16 +66,25 @@ void CBrickListBox::DrawItem(LPDRAWITEMSTRUCT drawItem)
             CString text = entry->m_strText;
             if (text.IsEmpty())
                 text.Format("%d", entry->m_nClassId);
+            // On the row's own fill, whatever background an earlier row left.
+            const int oldMode = dc->SetBkMode(TRANSPARENT);
             dc->TextOut(rect.left, rect.top, text);
+            dc->SetBkMode(oldMode);
         }
         if (bytes)
             GlobalUnlock(entry->m_hPreview);
-        Frame(dc, rect, RGB(0, 0, 0));
+        dc->FrameRect(&rect, CBrush::StockBrush(BLACK_BRUSH));
     }
-    if ((drawItem->itemState & ODS_SELECTED) && (drawItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
-        Frame(dc, rect, RGB(255, 0, 0));
-    if (!(drawItem->itemState & ODS_SELECTED) && (drawItem->itemAction & ODA_SELECT))
-        Frame(dc, rect, RGB(0, 0, 0));
+    // Framed with brushes: a filled frame would leave its colour as the
+    // context's background, under the next row's text.
+    if ((drawItem->itemState & ODS_SELECTED) && (drawItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        CBrush red(RGB(255, 0, 0));
+        dc->FrameRect(&rect, &red);
+    }
+    if (!(drawItem->itemState & ODS_SELECTED) && (drawItem->itemAction & ODA_SELECT)) {
+        CBrush black(RGB(0, 0, 0));
+        dc->FrameRect(&rect, &black);
+    }
     if (palette)
         dc->SelectPalette(oldPalette, FALSE);
     dc->SelectObject(oldFont);

@@ -327,11 +327,28 @@ void CKidFrame::ShowPrintButton(BOOL show)
         print->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
+// Pages are counted in pixels, not rows: rows differ in height, so a count
+// taken from the first row would skip rows never shown or leave a page of
+// blank list below the last one.
+int CKidFrame::RowsFitting(int from, int step) const
+{
+    RECT client;
+    m_brickList.GetClientRect(&client);
+    const int rows = m_brickList.GetCount();
+    int fitted = 0;
+    for (int row = from, height = 0; row >= 0 && row < rows; row += step, ++fitted) {
+        height += std::max(0, m_brickList.GetItemHeight(row));
+        if (height > client.bottom)
+            break;
+    }
+    return fitted;
+}
+
 void CKidFrame::OnListPageUp()
 {
     const int top = m_brickList.GetTopIndex();
-    const int page = std::max<int>(1, m_nListPage);
-    const int newTop = page < top ? top - page : 0;
+    // The page above ends with the row just above this one.
+    const int newTop = std::max(0, top - std::max(1, RowsFitting(top - 1, -1)));
     if (newTop == top)
         return;
     PlaySoundEffect("SEARCH");
@@ -342,10 +359,11 @@ void CKidFrame::OnListPageDown()
 {
     const int top = m_brickList.GetTopIndex();
     const int rows = m_brickList.GetCount();
-    const int page = std::max<int>(1, m_nListPage);
-    // Never past the last full page: a top nearer the end would show a page
-    // of blank list and send the next press back up.
-    const int newTop = std::max(0, std::min(top + page, rows - page));
+    // The next page starts with the first row not wholly shown, and never
+    // after the top of the last page, which ends with the last row.
+    const int next = top + std::max(1, RowsFitting(top, 1));
+    const int lastTop = std::max(0, rows - std::max(1, RowsFitting(rows - 1, -1)));
+    const int newTop = std::min(next, lastTop);
     if (newTop <= top)
         return;
     PlaySoundEffect("SEARCH");

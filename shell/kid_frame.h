@@ -76,6 +76,9 @@ protected:
     // Lays the controls and the pane out again for the window as it is.
     void Relayout();
     void RecalcListPage();
+    // How many rows from `from` on, going by `step` (1 down, -1 up), the
+    // list shows whole at once.
+    int RowsFitting(int from, int step) const;
     void PaintBackdrop(CDC* dc);
     void ReportLoadFailure();
 

@@ -803,3 +803,16 @@ void CDC::FillRect(const RECT* rect, CBrush* brush)
         return;
     FillBox(MapBox(rect->left, rect->top, rect->right, rect->bottom), PixelOf(brush->GetColor()));
 }
+
+void CDC::FrameRect(const RECT* rect, CBrush* brush)
+{
+    if (!rect || !brush || !brush->IsCreated() || brush->IsHollow() || rect->right <= rect->left ||
+        rect->bottom <= rect->top)
+        return;
+    const uint32_t pixel = PixelOf(brush->GetColor());
+    const int64_t l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+    FillBox(MapBox(l, t, r, t + 1), pixel);
+    FillBox(MapBox(l, b - 1, r, b), pixel);
+    FillBox(MapBox(l, t, l + 1, b), pixel);
+    FillBox(MapBox(r - 1, t, r, b), pixel);
+}

@@ -213,6 +213,10 @@ public:
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF colour);
     // Null or uncreated brushes fill nothing.
     void FillRect(const RECT* rect, CBrush* brush);
+    // A border one logical unit wide just inside the rectangle, in the brush's
+    // colour, whatever the mix mode; the background colour is left as it
+    // was. An empty rectangle, a null, hollow or uncreated brush draw nothing.
+    void FrameRect(const RECT* rect, CBrush* brush);
 
     // The rectangle's border in the pen and its inside in the brush, both
     // through the mix mode; the right and bottom edges are left out, so a

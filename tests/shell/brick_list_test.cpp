@@ -3,6 +3,8 @@
 // closed and opened in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/kit_list.h"
 #include "platform/ui/app.h"
 #include "shell/brick_list_box.h"
@@ -92,41 +94,65 @@ TEST(BrickList, AKitClosesAndOpensInPlace)
     EXPECT_EQ(kits.FindRow(nullptr), -1);
 }
 
-TEST(BrickList, AClassWithoutAPreviewIsNamedByItsIdInTheListsFont)
+// What a class without a preview shows, inside the row's frame: its id's
+// glyphs standing on the row's own fill, the white of the list's brush.
+struct RowLook {
+    int fill = 0;      // white pixels in the text's cell
+    int glyphs = 0;    // dark ones there
+    int cell = 0;      // pixels of the cell
+    int lowest = -1;   // the lowest row (from the item's top) with a dark pixel
+};
+
+RowLook LookAt(const platform::Surface& surface, const RECT& item, const CSize& text)
+{
+    RowLook look;
+    for (int y = item.top + 1; y < std::min<LONG>(item.top + text.cy, item.bottom - 1); ++y)
+        for (int x = item.left + 1; x < std::min<LONG>(item.left + text.cx, item.right - 1); ++x) {
+            const COLORREF p = surface.GetPixel(x, y);
+            ++look.cell;
+            if (p == RGB(255, 255, 255))
+                ++look.fill;
+            else if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 384) {
+                ++look.glyphs;
+                look.lowest = y - item.top;
+            }
+        }
+    return look;
+}
+
+// The list paints every row on one context, the first selected: the frames
+// of one row must leave nothing under the next row's text.
+TEST(BrickList, ClassesWithoutAPreviewShowTheirIdsOnTheRowsFill)
 {
     platform::EnsureToolkit();
     CKitList kits;
-    AddKit(kits, "a", {3001, 3002});
-    kits.GetKitAt(0)->GetClassAt(0)->m_strText = "3001";
-    CBrickListBox list;
-    struct Case {
-        int index;
-        const char* what;
-    } cases[] = {{0, "with its id text"}, {1, "with no text kept: the id itself"}};
-    for (const Case& c : cases) {
-        shelltest::Canvas canvas(64, 20, RGB(1, 2, 3));
-        CFont* before = canvas.dc.SelectObject(CFont::SystemFont());
-        DRAWITEMSTRUCT item;
-        item.hDC = &canvas.dc;
-        item.rcItem = RECT{0, 0, 64, 20};
-        item.itemData = reinterpret_cast<DWORD_PTR>(kits.GetKitAt(0)->GetClassAt(c.index));
-        item.itemAction = ODA_DRAWENTIRE;
-        item.itemState = 0;
-        list.DrawItem(&item);
-        // Dark glyph pixels inside the frame, no taller than the 12-pixel font.
-        int dark = 0;
-        int lowest = -1;
-        for (int y = 1; y < 19; ++y)
-            for (int x = 1; x < 63; ++x) {
-                const COLORREF p = canvas.dc.GetPixel(x, y);
-                if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 384) {
-                    ++dark;
-                    lowest = y;
-                }
-            }
-        EXPECT_GT(dark, 10) << c.what;
-        EXPECT_LE(lowest, 16) << c.what;
-        EXPECT_EQ(canvas.dc.SelectObject(before), CFont::SystemFont()) << "the row's font is given back";
+    AddKit(kits, "a", {3001, 3002, 3003, 3004});
+    kits.GetKitAt(0)->GetClassAt(2)->m_strText = "3003";  // named by its kept text; the others by the id
+    ListWindow window;
+    kits.FillListBox(&window.list);
+    window.list.SetCurSel(0);
+    window.list.Invalidate(TRUE);
+    window.list.UpdateWindow();
+    const platform::Surface* surface = window.list.GetBackingSurface();
+    ASSERT_NE(surface, nullptr);
+    CDC measure;
+    CFont font;
+    font.CreateFont(-12, -5, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, nullptr);
+    measure.SelectObject(&font);
+    for (int row = 0; row < 4; ++row) {
+        RECT item;
+        ASSERT_EQ(window.list.GetItemRect(row, &item), 0);
+        ASSERT_EQ(item.bottom - item.top, CBrickListBox::kNoPreviewHeight);
+        const CSize text = measure.GetTextExtent("3004");
+        ASSERT_GT(text.cx, 4);
+        const RowLook look = LookAt(*surface, item, text);
+        EXPECT_GT(look.glyphs, 10) << "row " << row << ": no id to read";
+        EXPECT_GT(look.fill, look.cell / 2) << "row " << row << ": the id stands on a box, not on the row";
+        EXPECT_LE(look.lowest, 16) << "row " << row << ": taller than the 12-pixel font";
+        const COLORREF frame = row == 0 ? RGB(255, 0, 0) : RGB(0, 0, 0);
+        EXPECT_EQ(surface->GetPixel(item.left, item.top), frame) << row;
+        EXPECT_EQ(surface->GetPixel(item.right - 1, item.bottom - 1), frame) << row;
     }
 }
 

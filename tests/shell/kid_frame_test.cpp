@@ -3,6 +3,8 @@
 // the list, the mouse capture around accelerators.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/sound_player.h"
 #include "platform/core/hooks.h"
 #include "model/kit_list.h"
@@ -265,6 +267,60 @@ TEST(KidFrame, PagingMovesAtLeastARowNeverAboveTheTopAndSoundsOnlyWhenItMoves)
         scope.frame->SendMessage(WM_COMMAND, c.command);
         EXPECT_EQ(list.GetTopIndex(), c.expectedTop) << c.rows << " " << c.command << " " << c.startTop;
         EXPECT_EQ(sound.plays - playsBefore, list.GetTopIndex() != top ? 1 : 0) << c.startTop;
+    }
+}
+
+// Rows of mixed heights: paging down shows every row on some page and ends
+// with the last row at the bottom of a full list, paging up ends at the top.
+TEST(KidFrame, PagingThroughRowsOfMixedHeightsShowsEveryRowAndNoBlankPage)
+{
+    const std::vector<std::vector<LONG>> lists = {
+        {20, 20, 20, 20, 20, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},  // short rows, then tall ones
+        {100, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20},  // a tall first row
+        {60, 20, 250, 20, 20, 300, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20},
+    };
+    for (size_t n = 0; n < lists.size(); ++n) {
+        const std::vector<LONG>& heights = lists[n];
+        const int rows = static_cast<int>(heights.size());
+        TestHost host(rows);
+        for (int i = 0; i < rows; ++i)
+            host.kits.GetKitAt(0)->GetClassAt(i)->m_nRowHeight = heights[static_cast<size_t>(i)];
+        FrameScope scope;
+        CBrickListBox& list = scope.frame->GetBrickListBox();
+        RECT client;
+        list.GetClientRect(&client);
+        auto bottomOf = [&](int row) {  // of a row, seen from the top row
+            RECT r;
+            list.GetItemRect(row, &r);
+            return r.bottom;
+        };
+        std::vector<bool> seen(heights.size(), false);
+        auto look = [&] {
+            for (int row = list.GetTopIndex(); row < rows && bottomOf(row) <= client.bottom; ++row)
+                seen[static_cast<size_t>(row)] = true;
+        };
+        look();
+        for (int page = 0; page < rows; ++page) {
+            const int top = list.GetTopIndex();
+            scope.frame->SendMessage(WM_COMMAND, IDM_LIST_PAGE_DOWN);
+            if (list.GetTopIndex() == top)
+                break;
+            EXPECT_GT(list.GetTopIndex(), top) << n;
+            look();
+        }
+        for (int row = 0; row < rows; ++row)
+            EXPECT_TRUE(seen[static_cast<size_t>(row)]) << "list " << n << ": row " << row << " never shown whole";
+        const int last = list.GetTopIndex();
+        EXPECT_LE(bottomOf(rows - 1), client.bottom) << "list " << n << ": the last page ends before the last row";
+        if (last > 0) {
+            RECT above;
+            list.GetItemRect(last - 1, &above);
+            EXPECT_GT(bottomOf(rows - 1) + (above.bottom - above.top), client.bottom)
+                << "list " << n << ": the last page leaves room for the row above it, blank";
+        }
+        for (int page = 0; page < rows && list.GetTopIndex() > 0; ++page)
+            scope.frame->SendMessage(WM_COMMAND, IDM_LIST_PAGE_UP);
+        EXPECT_EQ(list.GetTopIndex(), 0) << n;
     }
 }
 
