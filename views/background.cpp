@@ -175,9 +175,12 @@ void CIsoBrickPane::ReloadBackground()
     auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(m_hBackground));
     if (header->biBitCount == 8 && header->biPlanes == 1 && header->biClrUsed == 0)
         header->biClrUsed = 256;
+    // A picture stored top-down gives its height as a negative number; it
+    // stands on the screen as high as one stored bottom-up.
+    const LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     const auto w = static_cast<SHORT>(header->biWidth);
-    const auto h = static_cast<SHORT>(header->biHeight);
-    m_backgroundRect = RECT{0, 0, header->biWidth, header->biHeight};
+    const auto h = static_cast<SHORT>(height);
+    m_backgroundRect = RECT{0, 0, header->biWidth, height};
     GlobalUnlock(m_hBackground);
     const int dx = m_origin.x - w / 2;
     const int dy = m_origin.y - h + 30;

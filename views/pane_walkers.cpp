@@ -34,6 +34,15 @@ void UnionRects(RECT* target, const RECT& other)
     target->bottom = std::max(target->bottom, other.bottom);
 }
 
+BOOL RegionCanHold(CBrickPane* pane, const CBox3D& box)
+{
+    // Room to spare for a picture's mask reaching past its box.
+    constexpr LONG kLimit = 30000;
+    RECT r{0, 0, 0, 0};
+    pane->ProjectBox(&r, box);
+    return r.left > -kLimit && r.top > -kLimit && r.right < kLimit && r.bottom < kLimit;
+}
+
 CHitTestWalker::CHitTestWalker(CBrickPane* pane, CBrick** brick, POINT point)
     : CListWalker(pane->GetBrickList(), TRUE, TRUE, TRUE), m_pPane(pane), m_ppBrick(brick), m_point(point)
 {
@@ -80,8 +89,10 @@ BOOL CMarqueeSelectWalker::VisitBrick(CObject* item)
         return FALSE;
     const BOOL was = brick->IsSelectedFlag();
     CRegion region;
-    m_pPane->BuildBrickRegion(&region, brick);
-    if (RectInRect(region.GetBounds(), m_rect)) {
+    const BOOL held = RegionCanHold(m_pPane, brick->GetWorldBox());
+    if (held)
+        m_pPane->BuildBrickRegion(&region, brick);
+    if (held && RectInRect(region.GetBounds(), m_rect)) {
         const BOOL selected = (m_bToggle ? !was : TRUE) && brick->IsSelectableFlag();
         brick->UpdateSelected(selected);
     } else if (!m_bToggle && was) {
@@ -99,7 +110,7 @@ BOOL CMarqueeSelectWalker::WalkGroup(CWalkableGroup* walkable)
     CRegion region;
     CGroupRegionWalker regions(m_pPane, group, &region);
     regions.Walk();
-    if (RectInRect(region.GetBounds(), m_rect))
+    if (!regions.LeftOut() && RectInRect(region.GetBounds(), m_rect))
         group->SelectAll(m_bToggle ? !was : TRUE);
     else if (!m_bToggle && was)
         group->SelectAll(FALSE);
@@ -144,6 +155,10 @@ BOOL CGroupRegionWalker::VisitBrick(CObject* item)
     auto* brick = dynamic_cast<CBrick*>(item);
     if (!brick)
         return FALSE;
+    if (!RegionCanHold(m_pPane, brick->GetWorldBox())) {
+        m_bLeftOut = TRUE;
+        return FALSE;
+    }
     CRegion region;
     m_pPane->BuildBrickRegion(&region, brick);
     m_parts.Add(region);
@@ -165,7 +180,7 @@ BOOL CRegionUnionWalker::Walk()
 BOOL CRegionUnionWalker::VisitBrick(CObject* item)
 {
     auto* brick = dynamic_cast<CBrick*>(item);
-    if (!brick || !brick->IsSelectedFlag())
+    if (!brick || !brick->IsSelectedFlag() || !RegionCanHold(m_pPane, brick->GetWorldBox()))
         return FALSE;
     CRegion region;
     m_pPane->BuildBrickRegion(&region, brick);
@@ -186,6 +201,8 @@ BOOL CBrickRegionWalker::VisitBrick(CObject* item)
     CBox3D footprint = brick->GetWorldBox();
     footprint.Min().Z() = 0;
     footprint.Max().Z() = 0;
+    if (!RegionCanHold(m_pPane, footprint))
+        return FALSE;
     m_parts.Add(m_pPane->BuildBoxRegion(footprint));
     return FALSE;
 }

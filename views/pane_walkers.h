@@ -66,11 +66,15 @@ public:
     CGroupRegionWalker(CBrickPane* pane, CBrickGroup* group, CRegion* target);
     BOOL Walk() override;
     BOOL VisitBrick(CObject* item) override;
+    // Some brick of the group lies beyond what a region holds: the target
+    // does not show the whole group.
+    BOOL LeftOut() const { return m_bLeftOut; }
 
 private:
     CBrickPane* m_pPane;
     CRegion* m_pTarget;
     CRegionAccumulator m_parts;
+    BOOL m_bLeftOut = FALSE;
 };
 
 // The selected bricks' regions.
@@ -114,3 +118,10 @@ private:
 BOOL RectsMeet(const RECT& a, const RECT& b);
 BOOL PointInRect(const RECT& r, POINT p);
 void UnionRects(RECT* target, const RECT& other);
+
+// Regions hold 16-bit coordinates: the screen region of a box projected
+// beyond them comes back wrapped, somewhere else on the screen. The walkers
+// that build regions ask this first, as the hit test asks its 32-bit
+// projected rectangle first; a box that fails is in no region and inside no
+// rubber band.
+BOOL RegionCanHold(CBrickPane* pane, const CBox3D& box);

@@ -25,6 +25,7 @@ struct Bmp {
     const char* magic = "BM";
     BYTE fill = 3;        // every pixel's value
     BYTE red = 200, green = 30, blue = 40;
+    int topRows = 0;      // rows at the picture's top drawn with entry 0, which is green
 
     std::vector<char> Bytes() const
     {
@@ -45,13 +46,17 @@ struct Bmp {
         for (uint32_t i = 40; i < headerSize; ++i)
             out.push_back(0);
         for (uint64_t i = 0; i < tableEntries && tableEntries <= 4096; ++i) {
-            out.push_back(static_cast<char>(blue));
-            out.push_back(static_cast<char>(green));
-            out.push_back(static_cast<char>(red));
+            const bool top = i == 0 && topRows > 0;
+            out.push_back(static_cast<char>(top ? 10 : blue));
+            out.push_back(static_cast<char>(top ? 200 : green));
+            out.push_back(static_cast<char>(top ? 10 : red));
             out.push_back(0);
         }
-        if (rows > static_cast<uint64_t>(rowsMissing))
-            out.insert(out.end(), stride * (rows - rowsMissing), static_cast<char>(fill));
+        // Stored bottom row first, or top row first for a negative height.
+        for (uint64_t stored = 0; stored + rowsMissing < rows; ++stored) {
+            const uint64_t fromTop = height < 0 ? stored : rows - 1 - stored;
+            out.insert(out.end(), stride, static_cast<char>(fromTop < static_cast<uint64_t>(topRows) ? 0 : fill));
+        }
         return out;
     }
 };
@@ -137,6 +142,31 @@ TEST_F(Background, PictureIsCentredOnTheOriginAndThirtyPixelsBelowIt)
     doc.ChangeBackgroundImage(File("sky.bmp", Bmp{}.Bytes()).c_str());
     doc.ChangeBackgroundImage("");
     EXPECT_EQ(pane.GetBackgroundPicture(), nullptr);
+}
+
+// Stored bottom-up or top-down, a picture shows its top at the top.
+TEST_F(Background, TopDownPicturesStandTheRightWayUp)
+{
+    doc.SetBaseplateSize(0, 0);
+    for (int32_t height : {100, -100}) {
+        Bmp sky;
+        sky.height = height;
+        sky.topRows = 10;
+        doc.ChangeBackgroundImage(File("sky.bmp", sky.Bytes()).c_str());
+        ASSERT_NE(pane.GetBackgroundPicture(), nullptr) << height;
+        const RECT r = pane.GetBackgroundRect();
+        EXPECT_EQ(r.top, 220) << height;
+        EXPECT_EQ(r.bottom, 320) << height;
+        for (bool tiled : {false, true}) {
+            doc.ChangeTiled(tiled);
+            const platform::Surface s = Paint(CBrickPane::DrawMode::fast);
+            EXPECT_EQ(s.GetPixel(200, 220), RGB(10, 200, 10)) << height << " tiled " << tiled;
+            EXPECT_EQ(s.GetPixel(200, 229), RGB(10, 200, 10)) << height << " tiled " << tiled;
+            EXPECT_EQ(s.GetPixel(200, 230), RGB(200, 30, 40)) << height << " tiled " << tiled;
+            EXPECT_EQ(s.GetPixel(200, 319), RGB(200, 30, 40)) << height << " tiled " << tiled;
+        }
+        doc.ChangeTiled(FALSE);
+    }
 }
 
 TEST_F(Background, TilesCoverTheAreaAndStayAnchored)

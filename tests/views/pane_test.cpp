@@ -134,6 +134,58 @@ TEST_F(Pane, MarqueeSelectsWhatLiesWhollyInsideAndShiftFlips)
     EXPECT_TRUE(outside->IsSelectedFlag());
 }
 
+// A brick far out on the grid projects beyond the regions' 16-bit
+// coordinates; at (9831, 3277) its region would wrap to 4 pixels from the
+// origin, on the baseplate. No rubber band there takes it, alone or in a
+// group, and it adds nothing to the outlines.
+TEST_F(Pane, BricksBeyondTheRegionsRangeAreInNoMarqueeAndNoOutline)
+{
+    POINT origin;
+    pane.ProjectXYZ(&origin, 0, 0, 0);
+    const RECT area{origin.x - 80, origin.y - 80, origin.x + 80, origin.y + 40};
+    CBrick* farBrick = Add(9831, 3277, 0, 2001);
+    CBrick* nearBrick = Add(0, 0, 0, 2001);
+    {
+        CMarqueeSelectWalker marquee(&pane, area, FALSE);
+        marquee.Walk();
+    }
+    EXPECT_TRUE(nearBrick->IsSelectedFlag());
+    EXPECT_FALSE(farBrick->IsSelectedFlag()) << "a brick no one sees was selected";
+    {
+        CMarqueeSelectWalker toggle(&pane, area, TRUE);
+        toggle.Walk();
+    }
+    EXPECT_FALSE(farBrick->IsSelectedFlag());
+
+    // Selected by a program: the outlines keep only what is on the screen.
+    nearBrick->SetSelected(TRUE);
+    farBrick->SetSelected(TRUE);
+    CRegion outline;
+    CRegionUnionWalker(&pane, &outline).Walk();
+    CRegion nearOnly;
+    pane.BuildBrickRegion(&nearOnly, nearBrick);
+    EXPECT_TRUE(EqualRect(&outline.GetBounds(), &nearOnly.GetBounds()));
+    CRegion footprints;
+    CBrickRegionWalker(&pane, &footprints).Walk();
+    CBox3D ground = nearBrick->GetWorldBox();
+    ground.Min().Z() = 0;
+    ground.Max().Z() = 0;
+    const CRegion groundOnly = pane.BuildBoxRegion(ground);
+    EXPECT_TRUE(EqualRect(&footprints.GetBounds(), &groundOnly.GetBounds()));
+
+    // A group that holds it is not wholly inside the band.
+    auto* group = new CBrickGroup;
+    group->SetParent(Root());
+    farBrick->SetOwner(group);
+    Add(1, 0, 0, 2001, 1, 0, group);
+    group->SelectAll(FALSE);
+    {
+        CMarqueeSelectWalker marquee(&pane, area, FALSE);
+        marquee.Walk();
+    }
+    EXPECT_EQ(group->CountSelectedDizadoDeep(), 0);
+}
+
 // The outline of a selection spread over the whole model is whole: every
 // brick's region is in it.
 TEST_F(Pane, SelectionOutlineOfFiveThousandScatteredBricksIsWhole)
