@@ -53,18 +53,6 @@ END_DISPATCH_MAP()
 
 namespace {
 
-void CheckColour(LONG colour)
-{
-    if (colour < 0 || colour >= CBrick::kColorCount)
-        AfxThrowOleDispatchException("A colour is a number from 0 to 11.");
-}
-
-void CheckOrientation(LONG orientation)
-{
-    if (orientation < 0 || orientation >= CBrick::kOrientationCount)
-        AfxThrowOleDispatchException("An orientation is a number from 0 to 3.");
-}
-
 // The id a brick of this class gets: one nobody holds is the built-in class,
 // as when a model file names it.
 SHORT KnownClass(SHORT classId)
@@ -93,10 +81,10 @@ IDispatch* CDizadoDoc::DispMakeBrick(SHORT classId, SHORT x, SHORT y, SHORT z, S
                                      LONG selected)
 {
     const SHORT kind = KnownClass(classId == -1 ? m_nCurrentBrickType : classId);
+    // Any value is taken: the brick wraps an orientation into its four turns
+    // and a colour into its twelve, and keeps colour 0 for one it refuses.
     const LONG turn = orientation == -1 ? m_nCurrentOrientation : orientation;
     const LONG paint = colour == -1 ? m_nCurrentColor : colour;
-    CheckOrientation(turn);
-    CheckColour(paint);
     // Make opens and closes its own extent hold; nothing else is left open.
     CBrick* brick =
         CBrick::Make(&m_brickList, CPoint3D(x, y, z), kind, paint, 0, static_cast<SHORT>(turn));
@@ -192,7 +180,8 @@ CString CDizadoDoc::DispGetBackgroundImage()
 
 void CDizadoDoc::DispSetCurrentColor(SHORT colour)
 {
-    CheckColour(colour);
+    // Kept as given: no colour button is ticked for a value past the twelve,
+    // and each brick made with it takes it as a brick takes any colour.
     m_nCurrentColor = colour;
 }
 
@@ -213,7 +202,7 @@ SHORT CDizadoDoc::DispGetCurrentBrick()
 
 void CDizadoDoc::DispSetCurrentOrientation(SHORT orientation)
 {
-    CheckOrientation(orientation);
+    // Kept as given; a brick wraps it into its four quarter turns.
     m_nCurrentOrientation = orientation;
 }
 

@@ -62,9 +62,9 @@ void CDizadoDoc::Serialize(CArchive& ar)
     }
 
     char magic[sizeof kMagic];
+    // Fewer than eight bytes, even the magic's first ones, are no model: such
+    // a file opens as the empty model, under no name, as any other file.
     const UINT got = ar.Read(magic, sizeof magic);
-    if (std::memcmp(magic, kMagic, got) == 0 && got < sizeof kMagic)
-        AfxThrowArchiveException(CArchiveException::endOfFile);  // a model cut short
     if (got < sizeof kMagic || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
         m_bNotAModel = TRUE;
         return;

@@ -103,8 +103,8 @@ void CBrick::DispSetType(SHORT classId)
 
 void CBrick::DispSetColor(SHORT colour)
 {
-    if (colour < 0 || colour >= kColorCount)
-        AfxThrowOleDispatchException("A colour is a number from 0 to 11.");
+    // Taken modulo 12; one the class refuses, or a negative one, leaves the
+    // colour as it was.
     ChangeColor(colour);
 }
 

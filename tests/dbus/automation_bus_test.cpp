@@ -166,7 +166,7 @@ TEST_F(AutomationBusTest, CallsAreCheckedLikeFileInput)
     } cases[] = {
         {kRoot, QStringLiteral("MakeBrick"), {1030, 0, 0, 0, 0, 0, true}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
         {kRoot, QStringLiteral("MakeBrick"), {}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
-        {kRoot, QStringLiteral("MakeBrick"), Brick(1030, 0, 0, 0, 0, 12, true), QStringLiteral("dizado.Error.Refused")},
+        {brick, QStringLiteral("SetType"), {QVariant::fromValue(short(2999))}, QStringLiteral("dizado.Error.Refused")},
         {kRoot, QStringLiteral("NoSuchThing"), {}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
         {kRoot + QStringLiteral("/o999"), QStringLiteral("GetType"), {}, QStringLiteral("org.freedesktop.DBus.Error.UnknownObject")},
         {brick, QStringLiteral("Position"), {}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},

@@ -106,7 +106,11 @@ TEST_F(DocumentAutomationTest, MakeBrickBuildsInTheRootWithoutUndoOrModifiedFlag
     EXPECT_EQ(0, holds.open);
 }
 
-TEST_F(DocumentAutomationTest, ValuesOutOfRangeAreRefusedUnknownClassesAreTheBuiltInOne)
+// Orientations and colours past their ranges are taken as a brick takes
+// them: turns wrap (below 0 to 3, above 3 to 0), colours count modulo 12, and
+// a negative colour leaves the brick's first colour; the current choices keep
+// what was given.
+TEST_F(DocumentAutomationTest, ValuesPastTheirRangesAreTakenAsABrickTakesThem)
 {
     // Unknown classes become the built-in class, as in a model file.
     ASSERT_EQ(S_OK, MakeBrick(2999, 0, 0, 0, 0, 0, FALSE));
@@ -116,25 +120,35 @@ TEST_F(DocumentAutomationTest, ValuesOutOfRangeAreRefusedUnknownClassesAreTheBui
 
     const struct {
         SHORT orientation, colour;
-    } refused[] = {{4, 0}, {-2, 0}, {0, 12}, {0, -2}, {0, 40}};
-    for (const auto& c : refused) {
-        COleVariant r(LONG{1});
-        EXPECT_EQ(DISP_E_EXCEPTION, MakeBrick(1030, 0, 0, 0, c.orientation, c.colour, TRUE, &r))
-            << c.orientation << " " << c.colour;
-        EXPECT_EQ(VT_EMPTY, r.vt);
+        SHORT turned, painted;
+    } cases[] = {{5, 13, 0, 1}, {4, 0, 0, 0}, {7, 12, 0, 0}, {-2, 40, 3, 4}, {0, -2, 0, 0}, {3, 32767, 3, 7}};
+    for (const auto& c : cases) {
+        COleVariant r;
+        ASSERT_EQ(S_OK, MakeBrick(1030, 0, 0, 0, c.orientation, c.colour, TRUE, &r)) << c.orientation << " " << c.colour;
+        EXPECT_EQ(VT_DISPATCH, r.vt);
+        CBrick* made = Root()->GetBrickAt(Root()->GetSize() - 1);
+        EXPECT_EQ(c.turned, made->GetOrientation()) << c.orientation;
+        EXPECT_EQ(c.painted, made->GetColorIndex()) << c.colour;
     }
     EXPECT_EQ(DISP_E_OVERFLOW, Call("MakeBrick", {COleVariant(SHORT{1030}), COleVariant(LONG{32768}),
                                                   COleVariant(SHORT{0}), COleVariant(SHORT{0}), COleVariant(SHORT{0}),
                                                   COleVariant(SHORT{0}), COleVariant::Bool(FALSE)}));
     EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call("MakeBrick", {COleVariant(SHORT{1030})}));
-    EXPECT_EQ(1, Root()->GetSize());
-    EXPECT_EQ(1, holds.created);
+    EXPECT_EQ(7, Root()->GetSize());
     EXPECT_EQ(0, holds.open);
 
-    EXPECT_EQ(DISP_E_EXCEPTION, Call("SetCurrentColor", {COleVariant(SHORT{40})}));
-    EXPECT_EQ(DISP_E_EXCEPTION, Call("SetCurrentOrientation", {COleVariant(SHORT{4})}));
-    EXPECT_EQ(0, Get("GetCurrentColor"));
-    EXPECT_EQ(0, Get("GetCurrentOrientation"));
+    ASSERT_EQ(S_OK, Call("SetCurrentColor", {COleVariant(SHORT{40})}));
+    ASSERT_EQ(S_OK, Call("SetCurrentOrientation", {COleVariant(SHORT{7})}));
+    EXPECT_EQ(40, Get("GetCurrentColor"));
+    EXPECT_EQ(7, Get("GetCurrentOrientation"));
+    ASSERT_EQ(S_OK, MakeBrick(-1, 0, 0, 0, -1, -1, FALSE));
+    CBrick* current = Root()->GetBrickAt(Root()->GetSize() - 1);
+    EXPECT_EQ(0, current->GetOrientation());
+    EXPECT_EQ(4, current->GetColorIndex());
+    // A negative current colour leaves a new brick its first colour.
+    ASSERT_EQ(S_OK, Call("SetCurrentColor", {COleVariant(SHORT{-7})}));
+    ASSERT_EQ(S_OK, MakeBrick(-1, 1, 0, 0, -1, -1, FALSE));
+    EXPECT_EQ(0, Root()->GetBrickAt(Root()->GetSize() - 1)->GetColorIndex());
 }
 
 TEST_F(DocumentAutomationTest, BackgroundAndBaseplate)

@@ -249,7 +249,8 @@ TEST_F(OpenTest, EveryTruncationOfASmallFileTakesTheDamagedPath)
     s.path = "sky.bmp";
     const Bytes whole =
         FileHead(SettingsChunks(s)) + GroupHead(1, 1) + BrickRecord(f) + GroupHead(1, 0) + BrickRecord(f);
-    for (size_t length = 1; length < whole.size(); ++length) {
+    // Shorter than the magic is no model at all: see the foreign files below.
+    for (size_t length = 8; length < whole.size(); ++length) {
         NameTheDocument();
         EXPECT_FALSE(Open(Bytes(whole.begin(), whole.begin() + static_cast<long>(length))));
         ExpectDamagedPath("length " + std::to_string(length));
@@ -311,6 +312,15 @@ TEST_F(OpenTest, ChunkLongerThanItsBlockIsOnlyMissing)
 
 TEST_F(OpenTest, ForeignFileOpensEmptyAndUnnamedWithoutAMessage)
 {
+    // Fewer than eight bytes hold no magic, even when they begin it.
+    for (size_t length = 1; length < 8; ++length) {
+        NameTheDocument();
+        EXPECT_TRUE(Open(Text(std::string("VOSTBRK#", length)))) << length;
+        EXPECT_TRUE(messages.empty()) << length;
+        EXPECT_EQ(Root()->GetBrickCount(), 0) << length;
+        EXPECT_TRUE(doc->GetPathName().IsEmpty()) << length;
+        EXPECT_FALSE(doc->IsModified()) << length;
+    }
     NameTheDocument();
     const Bytes foreign = Text("NOTABRK!") + Bytes(200, 0x5A);
     EXPECT_TRUE(Open(foreign));  // the open succeeds, with the empty model

@@ -69,17 +69,26 @@ TEST_F(BrickAutomationTest, MembersReachTheBrickWithTheirCodes)
     EXPECT_TRUE(pane.events.empty());
 }
 
-TEST_F(BrickAutomationTest, ValuesOutOfRangeAreRefusedAndChangeNothing)
+// A colour counts modulo 12; a negative one is refused, with the change
+// told all the same. An unknown class is refused before anything is told.
+TEST_F(BrickAutomationTest, ColoursCountModuloTwelveAndUnknownClassesAreRefused)
 {
     CBrick* brick = MakeAt(root.get(), 0, 0, 0, testkit::kBuiltIn, 3);
     IDispatch* d = brick->GetIDispatch(FALSE);
+    const struct {
+        SHORT given, kept;
+    } colours[] = {{13, 1}, {12, 0}, {40, 4}, {-1, 4}, {-13, 4}, {32767, 7}};
+    for (const auto& c : colours) {
+        pane.events.clear();
+        EXPECT_EQ(S_OK, Call(d, "SetColor", {COleVariant(c.given)})) << c.given;
+        EXPECT_EQ(c.kept, Get(d, "GetColor")) << c.given;
+        ASSERT_EQ(2u, pane.events.size()) << c.given;
+        EXPECT_EQ(NOTIFY_COLOR_CHANGING, pane.events[0].code);
+    }
     pane.events.clear();
-    EXPECT_EQ(DISP_E_EXCEPTION, Call(d, "SetColor", {COleVariant(SHORT{12})}));
-    EXPECT_EQ(DISP_E_EXCEPTION, Call(d, "SetColor", {COleVariant(SHORT{-1})}));
     EXPECT_EQ(DISP_E_EXCEPTION, Call(d, "SetType", {COleVariant(testkit::kUnknown)}));
     EXPECT_EQ(DISP_E_OVERFLOW, Call(d, "SetPose", {COleVariant(LONG{70000})}));
     EXPECT_TRUE(pane.events.empty());
-    EXPECT_EQ(3, brick->GetColorIndex());
     EXPECT_EQ(testkit::kBuiltIn, brick->GetClassId());
 }
 
