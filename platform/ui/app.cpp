@@ -5,11 +5,15 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -346,11 +350,49 @@ BOOL WaitMessage()
 
 namespace platform {
 
+namespace {
+
+// The toolkit draws large images and fills in parts on the threads of its
+// global pool, and waits for every part. A pool thread that cannot start (no
+// address space left for its stack, late in a long run) keeps its part for
+// ever: the paint never ends and SIGTERM is never heard. So every thread the
+// pool may use is started now, on a small stack, and kept; no paint starts
+// one. A thread that cannot start now is said, and the program goes on with
+// those that did.
+void KeepDrawingThreads()
+{
+    constexpr int kStack = 1024 * 1024;
+    constexpr int kWaitMs = 5000;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int count = std::max(1, pool->maxThreadCount());
+    pool->setStackSize(kStack);
+    pool->setExpiryTimeout(-1);
+    struct Gate {
+        QSemaphore started, go;
+    };
+    auto gate = std::make_shared<Gate>();
+    // Each part waits until all have started, so each holds a thread of its own.
+    for (int i = 0; i < count; ++i)
+        pool->start([gate] {
+            gate->started.release();
+            gate->go.acquire();
+        });
+    const bool all = gate->started.tryAcquire(count, kWaitMs);
+    gate->go.release(count);
+    if (!all)
+        std::fprintf(stderr,
+                     "dizado: not every drawing thread could be started (the system gave no memory for it); "
+                     "pictures are drawn with fewer.\n");
+}
+
+}  // namespace
+
 void StartToolkit(int& argc, char** argv)
 {
     if (qApp)
         return;
     new QApplication(argc, argv);
+    KeepDrawingThreads();
     SetWaitCursorHook([](int delta) {
         if (delta > 0)
             BeginWaitCursor();
