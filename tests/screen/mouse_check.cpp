@@ -9,9 +9,18 @@
 //                                    program's own and of colour COLOUR, at those grid points and
 //                                    orientations, in that order
 //   classes MODEL                    the class of every brick of the saved model, in list order
+//   edge PATH PICTURE                a model over a 200 x 100 picture stored top-down (PICTURE, written
+//                                    here: ten green rows over red ones), no baseplate, with two bricks of
+//                                    the program's own class and colour 0: at (3, 3, 0), and at
+//                                    (9831, 3277, 0), so far out that its region would wrap onto the ground
+//                                    4 pixels from the origin
+//   upright SHOT.ppm PANE            inside the pane the screenshot shows that picture the right way up:
+//                                    its green rows above its red ones
 //   check SHOT.ppm MODEL PANE PX PY  the screenshot shows, inside the pane, the model as the pane draws
 //                                    it, apart from the blinking selection outline and the cursor
 //                                    outline under the pointer at screen point (PX, PY)
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,6 +66,72 @@ int MakeModel(const char* path)
     if (doc.IsBaseplateShown())
         doc.OnShowBaseplate();
     return doc.OnSaveDocument(path) ? 0 : 1;
+}
+
+constexpr COLORREF kPictureTop = RGB(10, 200, 10);
+constexpr COLORREF kPictureRest = RGB(200, 30, 40);
+
+int MakeEdgeModel(const char* path, const char* picturePath)
+{
+    // An 8-bit picture of two colours, its rows stored from the top down.
+    constexpr int kWidth = 200, kHeight = 100, kTopRows = 10;
+    std::vector<unsigned char> b(14 + 40 + 8, 0);
+    auto put = [&b](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, static_cast<uint32_t>(b.size() + kWidth * kHeight), 4);
+    put(10, 14 + 40 + 8, 4);
+    put(14, 40, 4), put(18, kWidth, 4), put(22, static_cast<uint32_t>(-kHeight), 4), put(26, 1, 2), put(28, 8, 2);
+    put(46, 2, 4);
+    put(54, (GetRValue(kPictureTop) << 16) | (GetGValue(kPictureTop) << 8) | GetBValue(kPictureTop), 4);
+    put(58, (GetRValue(kPictureRest) << 16) | (GetGValue(kPictureRest) << 8) | GetBValue(kPictureRest), 4);
+    for (int row = 0; row < kHeight; ++row)
+        b.insert(b.end(), kWidth, row < kTopRows ? 0 : 1);
+    std::ofstream(picturePath, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                        static_cast<std::streamsize>(b.size()));
+    CDizadoDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    COLORREF sky = RGB(150, 200, 250);
+    doc.ChangeBackgroundColor(&sky);
+    doc.ChangeBackgroundImage(picturePath);
+    if (doc.IsBaseplateShown())
+        doc.OnShowBaseplate();
+    CBrick::Make(doc.GetBrickList(), CPoint3D(3, 3, 0), IDC_BUILTIN_CLASS, 0, 0, 0);
+    CBrick::Make(doc.GetBrickList(), CPoint3D(9831, 3277, 0), IDC_BUILTIN_CLASS, 0, 0, 0);
+    return doc.OnSaveDocument(path) ? 0 : 1;
+}
+
+int Upright(const char* shotPath, const RECT& place)
+{
+    Picture shot;
+    if (!ReadPpm(shotPath, shot)) {
+        std::fprintf(stderr, "mouse_check: cannot read %s\n", shotPath);
+        return 1;
+    }
+    int topFirst = -1, topLast = -1, restFirst = -1, restLast = -1;
+    for (int y = std::max<LONG>(place.top, 0); y < std::min<LONG>(place.bottom, shot.height); ++y)
+        for (int x = std::max<LONG>(place.left, 0); x < std::min<LONG>(place.right, shot.width); ++x) {
+            const COLORREF p = shot.At(x, y);
+            if (p == kPictureTop) {
+                topFirst = topFirst < 0 ? y : topFirst;
+                topLast = y;
+            } else if (p == kPictureRest) {
+                restFirst = restFirst < 0 ? y : restFirst;
+                restLast = y;
+            }
+        }
+    std::printf("green rows %d to %d, red rows %d to %d\n", topFirst, topLast, restFirst, restLast);
+    if (topFirst < 0 || restFirst < 0) {
+        std::printf("mouse_check: the background picture is not shown\n");
+        return 1;
+    }
+    if (topLast >= restFirst || topLast - topFirst != 9 || restLast - restFirst != 89) {
+        std::printf("mouse_check: the background picture is not the right way up\n");
+        return 1;
+    }
+    return 0;
 }
 
 int Point(const RECT& place, int x, int y, int z)
@@ -201,6 +276,10 @@ int main(int argc, char** argv)
     RECT place{};
     if (what == "model" && argc == 3) {
         result = MakeModel(argv[2]);
+    } else if (what == "edge" && argc == 4) {
+        result = MakeEdgeModel(argv[2], argv[3]);
+    } else if (what == "upright" && argc == 7 && ReadPane(argv + 3, place)) {
+        result = Upright(argv[2], place);
     } else if (what == "point" && argc == 9 && ReadPane(argv + 2, place)) {
         result = Point(place, std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]));
     } else if (what == "verify" && argc >= 3 && (argc - 3) % 3 == 0) {
@@ -219,7 +298,7 @@ int main(int argc, char** argv)
     } else if (what == "check" && argc == 10 && ReadPane(argv + 4, place)) {
         result = Check(argv[2], argv[3], place, std::atoi(argv[8]), std::atoi(argv[9]));
     } else {
-        std::fprintf(stderr, "usage: mouse_check model|point|verify|holds|classes|check ...\n");
+        std::fprintf(stderr, "usage: mouse_check model|edge|point|verify|holds|classes|upright|check ...\n");
     }
     SetBrickServices(nullptr);
     return result;
