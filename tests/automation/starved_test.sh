@@ -24,7 +24,7 @@ call() {  # object, method, arguments...
 }
 answer=$(call /DodezAR Open "$out/missing.brk" || true)
 grep -q "the file was not found" <<< "$answer" || { echo "the failed open answered: $answer"; exit 1; }
-for round in 1 2 3 4; do
+for round in $(seq 10); do
   answer=$(call /DodezAR NewDoc) || { echo "NewDoc $round got no answer: $answer"; cat "$out/program.log"; exit 1; }
 done
 kill -TERM $pid

@@ -37,7 +37,9 @@ pane_place
 rest_pointer
 shot picture
 echo "$test_name: $shots/edges_picture.png"
-"$checker" upright "$(last_shot)" $pane || fail "the background picture stored top-down is not shown the right way up"
+# Each fault is told; the test goes on to the next.
+faults=()
+"$checker" upright "$(last_shot)" $pane || faults+=("the background picture stored top-down is not shown the right way up")
 
 # A rubber band with the select tool from empty sky down over the ground
 # around the origin, where the far brick's region would wrap to.
@@ -61,4 +63,6 @@ shot
 
 press_on frame IDM_APP_EXIT
 wait_for_exit 10 "Exit"
-"$checker" verify "$model" 9831 3277 0 || fail "the far brick, never seen, was erased"
+"$checker" verify "$model" 9831 3277 0 || faults+=("the far brick, never seen, was erased")
+[ ${#faults[@]} = 0 ] || fail "$(IFS=';'; echo "${faults[*]}")"
+echo "$test_name: the picture the right way up, the far brick kept"
