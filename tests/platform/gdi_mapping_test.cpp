@@ -306,6 +306,34 @@ TEST(Line, FarEndsAreClippedWithoutWalkingThem)
     EXPECT_EQ(Changed(surface, kWhite).size(), 10u);
 }
 
+// A frame is the rectangle's outermost pixels, in the brush's colour, and
+// leaves the background colour as it was (a filled frame would change it).
+TEST(Fill, FramesAreTheOutermostPixelsAndKeepTheBackground)
+{
+    platform::Surface surface(8, 6, kWhite);
+    CDC dc(&surface);
+    dc.SetBkColor(kWhite);
+    dc.SetROP2(R2_NOT);
+    CBrush red(kRed);
+    const RECT rect{1, 1, 6, 5};
+    dc.FrameRect(&rect, &red);
+    std::set<std::pair<int, int>> frame = Box(1, 1, 6, 5);
+    for (const auto& inside : Box(2, 2, 5, 4))
+        frame.erase(inside);
+    EXPECT_EQ(Changed(surface, kWhite), frame);
+    EXPECT_EQ(surface.GetPixel(1, 1), kRed);
+    EXPECT_EQ(dc.GetBkColor(), kWhite);
+
+    // Nothing for an empty rectangle or a brush that paints nothing.
+    surface.Fill(kWhite);
+    const RECT empty{3, 3, 3, 5};
+    dc.FrameRect(&empty, &red);
+    dc.FrameRect(&rect, CBrush::StockBrush(NULL_BRUSH));
+    dc.FrameRect(&rect, nullptr);
+    dc.FrameRect(nullptr, &red);
+    EXPECT_TRUE(Changed(surface, kWhite).empty());
+}
+
 TEST(Fill, SolidRectanglesLeaveOutTheirFarEdges)
 {
     struct Case {
