@@ -25,3 +25,25 @@ wait_for_bus() {
   cat "$log"
   exit 1
 }
+
+# Starts PROGRAM -Automation, its output in LOG, ended with the test, and
+# waits until it answers on the bus; sets pid.
+serve_automation() {
+  local program=$1 log=$2
+  "$program" -Automation > "$log" 2>&1 &
+  pid=$!
+  trap 'kill $pid 2> /dev/null || true' EXIT
+  wait_for_bus $pid "$log"
+}
+# A call answered within bus_timeout seconds (10 unless set) or failed;
+# prints the reply or the error.
+bus_call() {  # object, method, arguments...
+  local object=$1 method=$2
+  shift 2
+  gdbus call --session --timeout "${bus_timeout:-10}" --dest dizado.DodezAR --object-path "$object" \
+    --method "dizado.Automation.$method" "$@" 2>&1
+}
+# The object path a reply holds.
+bus_path() {
+  sed -E "s/^\(objectpath '([^']*)',\)$/\1/"
+}

@@ -8,7 +8,6 @@ program=$1
 out=$2
 source "$(dirname "$0")/private_home.sh"
 private_home "$out" offscreen
-name=dizado.DodezAR
 (
   ulimit -v 260000
   exec "$program" -Automation
@@ -17,15 +16,11 @@ pid=$!
 trap 'kill -KILL $pid 2> /dev/null || true' EXIT
 wait_for_bus $pid "$out/program.log"
 
-call() {  # object, method, arguments...
-  local object=$1 method=$2
-  shift 2
-  gdbus call --session --timeout 15 --dest $name --object-path "$object" --method "dizado.Automation.$method" "$@" 2>&1
-}
-answer=$(call /DodezAR Open "$out/missing.brk" || true)
+bus_timeout=15
+answer=$(bus_call /DodezAR Open "$out/missing.brk" || true)
 grep -q "the file was not found" <<< "$answer" || { echo "the failed open answered: $answer"; exit 1; }
 for round in $(seq 10); do
-  answer=$(call /DodezAR NewDoc) || { echo "NewDoc $round got no answer: $answer"; cat "$out/program.log"; exit 1; }
+  answer=$(bus_call /DodezAR NewDoc) || { echo "NewDoc $round got no answer: $answer"; cat "$out/program.log"; exit 1; }
 done
 kill -TERM $pid
 for _ in $(seq 100); do
