@@ -1,5 +1,6 @@
 #include "document/add_brick_command.h"
 
+#include "document/edit_checkpoint.h"
 #include "document/mouse_pane.h"
 #include "foundation/notification_codes.h"
 #include "foundation/sound_player.h"
@@ -26,23 +27,44 @@ CAddBrickCommand::CAddBrickCommand(IMousePane* pane, int x, int y, UINT keyFlags
     }
     // The model's Make closes its own extent hold; this one stays open over
     // the drag that follows, so the panes redraw once for both.
-    m_pRoot->HoldPaneExtent(FALSE);
-    m_bHoldsOpen = TRUE;
+    // A click that fails part way leaves the model as it found it: the new
+    // brick goes again and the selection is as it was.
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.KeepSelection(m_pRoot);
+    BOOL rebuildHeld = FALSE;
     try {
+        // Held as soon as it is asked for: the panes that heard it must hear it close.
+        m_bHoldsOpen = TRUE;
+        m_pRoot->HoldPaneExtent(FALSE);
         m_pBrick = CBrick::Make(m_pRoot, p, classId, colour, pose, orientation);
+        checkpoint.Made(m_pBrick);
         PlaySoundEffect("newb");
         SelectClicked(keyFlags, m_pBrick);
+        rebuildHeld = TRUE;
+        m_pRoot->HoldPaneRebuild(FALSE);
     } catch (...) {
-        m_pRoot->HoldPaneExtent(TRUE);
+        checkpoint.Restore();
+        m_pBrick = nullptr;
         m_bHoldsOpen = FALSE;
+        try {
+            m_pRoot->HoldPaneExtent(TRUE);
+        } catch (...) {
+        }
+        try {
+            if (rebuildHeld)
+                m_pRoot->HoldPaneRebuild(TRUE);
+        } catch (...) {
+        }
         throw;
     }
-    m_pRoot->HoldPaneRebuild(FALSE);
 }
 
 CAddBrickCommand::~CAddBrickCommand()
 {
-    CloseHolds();
+    try {
+        CloseHolds();
+    } catch (...) {
+    }
     if (m_pBrick && !m_bPresent)
         delete m_pBrick;
 }
@@ -52,7 +74,12 @@ void CAddBrickCommand::CloseHolds()
     if (!m_bHoldsOpen)
         return;
     m_bHoldsOpen = FALSE;
-    m_pRoot->HoldPaneExtent(TRUE);
+    try {
+        m_pRoot->HoldPaneExtent(TRUE);
+    } catch (...) {
+        m_pRoot->HoldPaneRebuild(TRUE);
+        throw;
+    }
     m_pRoot->HoldPaneRebuild(TRUE);
 }
 
@@ -83,17 +110,28 @@ void CAddBrickCommand::EndDrag(int x, int y, int lastX, int lastY, int startX, i
 
 void CAddBrickCommand::Toggle()
 {
-    if (m_pBrick) {
-        CPaneHold hold(m_pRoot);
+    if (!m_pBrick) {
+        CPlaceDizadoCommand::Toggle();
+        return;
+    }
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.Keep(m_pBrick);
+    CPaneHold hold(m_pRoot);
+    const BOOL wasPresent = m_bPresent;
+    try {
         if (m_bPresent) {
             m_pBrick->Detach();
-            m_bPresent = FALSE;
         } else {
             m_pBrick->SetOwner(m_pRoot);
             m_pBrick->Notify(NOTIFY_POSITION_CHANGED);
             m_pBrick->OnCreated();
-            m_bPresent = TRUE;
         }
+        m_bPresent = wasPresent ? FALSE : TRUE;
+        CPlaceDizadoCommand::Toggle();
+    } catch (...) {
+        // The drag's bricks have already gone back; now the new one does.
+        checkpoint.Restore();
+        m_bPresent = wasPresent;
+        throw;
     }
-    CPlaceDizadoCommand::Toggle();
 }

@@ -92,9 +92,10 @@ void CClipboardCommand::SelectWhole(CBrickGroup* group, std::vector<CBrick*>& wi
 
 void CClipboardCommand::Toggle()
 {
-    CBrickCommand::Toggle();
+    // A move that fails has put everything back: the command stays as it was.
     if (m_bTakesOut)
         Move();
+    CBrickCommand::Toggle();
 }
 
 void CClipboardCommand::Move()

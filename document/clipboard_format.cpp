@@ -7,6 +7,7 @@
 #include "document/dizado_doc.h"
 #include "document/document_services.h"
 #include "model/brick_group.h"
+#include "model/class_reading.h"
 #include "platform/core/archive.h"
 #include "platform/core/clipboard.h"
 #include "platform/core/exceptions.h"
@@ -54,10 +55,10 @@ HGLOBAL WriteNativeBlock(const CBrickGroup& root)
     return block;
 }
 
-void ReadNativeBlock(HGLOBAL block, CBrickGroup* group)
+BOOL ReadNativeBlock(HGLOBAL block, CBrickGroup* group)
 {
     if (!block || !group)
-        return;
+        return FALSE;
     const size_t size = GlobalSize(block);
     const void* bytes = GlobalLock(block);
     if (!bytes)
@@ -72,8 +73,12 @@ void ReadNativeBlock(HGLOBAL block, CBrickGroup* group)
     }
     GlobalUnlock(block);
     CArchive ar(file.get(), CArchive::load);
-    group->ReadContents(ar);
+    // As when a file opens: each class's module is read once for the whole
+    // record, not once per brick.
+    CClassReading reading;
+    const BOOL flattened = group->ReadContents(ar);
     ar.Close();
+    return flattened;
 }
 
 BOOL CDizadoDoc::CopyToClipboard()
@@ -82,19 +87,19 @@ BOOL CDizadoDoc::CopyToClipboard()
     return item ? item->CopyToClipboard(TRUE) : FALSE;
 }
 
-void CDizadoDoc::PasteFromClipboard()
+BOOL CDizadoDoc::PasteFromClipboard()
 {
     CWaitCursorScope wait;
     const UINT format = GetClipboardFormat();
     if (format == 0 || !IsClipboardFormatAvailable(format))
-        return;
+        return FALSE;
     OpenedClipboard clipboard;
     if (!clipboard.IsOpen())
-        return;
-    ReadNativeData(GetClipboardData(format));
+        return FALSE;
+    return ReadNativeData(GetClipboardData(format));
 }
 
-void CDizadoDoc::ReadNativeData(HGLOBAL block)
+BOOL CDizadoDoc::ReadNativeData(HGLOBAL block)
 {
-    ReadNativeBlock(block, &m_brickList);
+    return ReadNativeBlock(block, &m_brickList);
 }

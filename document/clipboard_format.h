@@ -16,4 +16,6 @@ HGLOBAL WriteNativeBlock(const CBrickGroup& root);
 // stored places with their stored flags, the stored groups as new
 // sub-groups. Every length and count is checked against the block first;
 // damage throws CArchiveException, and what was read before it stays.
-void ReadNativeBlock(HGLOBAL block, CBrickGroup* group);
+// Groups nested past the model's depth limit are joined into their ancestor
+// at the limit, as when a file opens; answers TRUE when that happened.
+BOOL ReadNativeBlock(HGLOBAL block, CBrickGroup* group);

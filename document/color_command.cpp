@@ -1,5 +1,6 @@
 #include "document/color_command.h"
 
+#include "document/edit_checkpoint.h"
 #include "model/brick_set_lists.h"
 
 CColorDizadoCommand::CColorDizadoCommand(CBrickGroup* root, LONG colour)
@@ -23,7 +24,7 @@ void CColorDizadoCommand::Toggle()
     if (IsUndone())
         Paint();
     else
-        m_pSet->ApplyAll(0);  // each brick its own saved colour, in collection order
+        Apply(0);  // each brick its own saved colour, in collection order
     CBrickCommand::Toggle();
 }
 
@@ -31,5 +32,17 @@ void CColorDizadoCommand::Paint()
 {
     // The set reads the colour as a 16-bit number.
     SHORT colour = static_cast<SHORT>(m_nColor);
-    m_pSet->ApplyAll(reinterpret_cast<LPARAM>(&colour));
+    Apply(reinterpret_cast<LPARAM>(&colour));
+}
+
+void CColorDizadoCommand::Apply(LPARAM colour)
+{
+    CEditCheckpoint checkpoint(nullptr);
+    checkpoint.Keep(*m_pSet);
+    try {
+        m_pSet->ApplyAll(colour);
+    } catch (...) {
+        checkpoint.Restore();
+        throw;
+    }
 }

@@ -18,6 +18,8 @@ public:
 
 private:
     void Paint();
+    // Every brick of the set, or none: a failure puts back the colours it changed.
+    void Apply(LPARAM colour);
 
     LONG m_nColor;
     CColorBrickList* m_pSet;

@@ -1,5 +1,6 @@
 #include "document/detached_set.h"
 
+#include "document/edit_checkpoint.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
 
@@ -25,29 +26,16 @@ void CDetachedSet::CollectAdded(const Snapshot& before)
 
 void CDetachedSet::Flip(BOOL& present)
 {
+    CEditCheckpoint checkpoint(m_pOwner);
+    checkpoint.Keep(*this);
     try {
         if (present)
             DetachAll(0);
         else
             AttachAll(0);
-        present = present ? FALSE : TRUE;
     } catch (...) {
-        KeepDetachedOnly();
-        present = FALSE;
+        checkpoint.Restore();
         throw;
     }
-}
-
-void CDetachedSet::KeepDetachedOnly()
-{
-    for (int i = 0; i < GetSize(); ++i) {
-        auto* brick = dynamic_cast<CBrick*>(GetAt(i));
-        if (brick && brick->GetOwner())
-            SetAt(i, nullptr);
-    }
-    for (int i = 0; i < m_pGroups->GetSize(); ++i) {
-        auto* group = dynamic_cast<CBrickGroup*>(m_pGroups->GetAt(i));
-        if (group && group->GetParent())
-            m_pGroups->SetAt(i, nullptr);
-    }
+    present = present ? FALSE : TRUE;
 }

@@ -20,12 +20,9 @@ public:
     void CollectAdded(const Snapshot& before);
 
     // Detaches the members when present, attaches them when not, and flips
-    // the flag. Should a listener throw part way, members left in the tree
-    // are given up to it, so that the flag (then FALSE) stays true to the set.
+    // the flag. Should a listener or an allocation fail part way, every
+    // member is put back where it was and the flag stays.
     void Flip(BOOL& present);
     // Destroys the members; only while they are out of the tree.
     void DestroyMembers() { DeleteAll(0); }
-
-private:
-    void KeepDetachedOnly();
 };

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/notifier.h"
@@ -37,6 +38,10 @@ public:
     static constexpr const char* kFlattenedMessage =
         "This model has more than 1,000 groups inside one another. The deepest ones were joined "
         "into one group so that it could open; every brick is still there.";
+    // The same, said once when a paste brings groups nested past it.
+    static constexpr const char* kPasteFlattenedMessage =
+        "The bricks on the clipboard have more than 1,000 groups inside one another. The deepest ones were "
+        "joined into one group so that they could be pasted; every brick is still there.";
 
     CDizadoDoc();
     ~CDizadoDoc() override;
@@ -87,30 +92,49 @@ public:
     // What a failed edit leaves in the undo store. The child is told once, in
     // the failure's own words or in general ones.
     enum class OnFailure {
-        // The model may have changed outside any record and the held command
-        // may no longer fit it: none is held.
-        forgetUndo,
+        // A command that fails puts the model back as it was (or was never
+        // made): the held command still fits it and stays, and the modified
+        // flag is as it was.
+        keepUndo,
         // The command ended where it got to and still describes what changed
         // (a drag): it is held. One that could not be made leaves the held one.
         keepCommand,
-        // The edit touches no brick (the background): the held command stays.
-        keepUndo,
     };
     struct EditPath {
         // Performs the command; its Do when empty.
         std::function<void(CBrickCommand& command)> run;
+        // A drag's tracking from the press at `trackPoint` performs it instead.
+        IMousePane* trackPane = nullptr;
+        POINT trackPoint{};
+        UINT trackKeyFlags = 0;
         // A command that ran yet reports nothing performed is dropped and the
         // held one stays; `notPerformedText`, when given, tells the child.
         BOOL onlyIfPerformed = FALSE;
         const char* notPerformedText = nullptr;
-        OnFailure onFailure = OnFailure::forgetUndo;
+        OnFailure onFailure = OnFailure::keepUndo;
     };
     // The one way an edit reaches the undo store, for the document's handlers
     // and the panes' tools alike: `make` builds the command, the path runs it,
     // and the command is handed to SetLastAction. FALSE when it failed or was
     // dropped.
-    BOOL Perform(const std::function<CBrickCommand*()>& make);
-    BOOL Perform(const std::function<CBrickCommand*()>& make, const EditPath& path);
+    // What builds the command, held by reference: handing one over needs no
+    // memory, so that a command that cannot be made fails inside Perform.
+    class CommandMaker {
+    public:
+        template <class Make, class = std::enable_if_t<!std::is_same_v<std::decay_t<Make>, CommandMaker>>>
+        CommandMaker(Make&& make)  // NOLINT: made from any callable, as a function would be
+            : m_pMake(const_cast<void*>(static_cast<const void*>(&make))),
+              m_pCall([](void* maker) -> CBrickCommand* { return (*static_cast<std::remove_reference_t<Make>*>(maker))(); })
+        {
+        }
+        CBrickCommand* operator()() const { return m_pCall(m_pMake); }
+
+    private:
+        void* m_pMake;
+        CBrickCommand* (*m_pCall)(void*);
+    };
+    BOOL Perform(CommandMaker make);
+    BOOL Perform(CommandMaker make, const EditPath& path);
     // The path of a drag: its tracking from the press at `point` performs it,
     // and a failure inside keeps it (OnFailure::keepCommand).
     static EditPath Tracking(IMousePane* pane, POINT point, UINT keyFlags);
@@ -125,10 +149,12 @@ public:
     // go out as one group record; pasting adds the record's bricks and groups
     // to the root group. Raise CMemoryException or CArchiveException; copying
     // answers FALSE when the clipboard could not be had.
+    // Pasting answers TRUE when groups nested past the depth limit were
+    // joined into one (kPasteFlattenedMessage says so).
     BOOL CopyToClipboard();
-    void PasteFromClipboard();
+    BOOL PasteFromClipboard();
     // Reads one record from a clipboard block; bricks read before a failure stay.
-    void ReadNativeData(HGLOBAL block);
+    BOOL ReadNativeData(HGLOBAL block);
 
     // The preview picture: 80 by 60 when either size is -1 (or not positive).
     // It replaces an older file at the path only once it is whole, and never

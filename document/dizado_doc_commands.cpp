@@ -123,18 +123,19 @@ ON_UPDATE_COMMAND_UI(IDM_FILE_SAVE, OnUpdateFileSave)
 ON_UPDATE_COMMAND_UI(IDM_FILE_PRINT, OnUpdateFilePrint)
 END_MESSAGE_MAP()
 
-BOOL CDizadoDoc::Perform(const std::function<CBrickCommand*()>& make)
+BOOL CDizadoDoc::Perform(CommandMaker make)
 {
     return Perform(make, EditPath{});
 }
 
-BOOL CDizadoDoc::Perform(const std::function<CBrickCommand*()>& make, const EditPath& path)
+BOOL CDizadoDoc::Perform(CommandMaker make, const EditPath& path)
 {
     // Calls from other programs wait until the edit is kept: a NewDoc inside
     // a drag would take the bricks the command is making.
     platform::OutsideCallsWait calls;
     LiveEdit live(this);
     std::unique_ptr<CBrickCommand> command;
+    const BOOL wasModified = IsModified();
     // A failed command that is not kept goes before the child is told, as
     // it would leaving a scope: its destructor may close pane holds.
     const auto fail = [&](const CException& error) {
@@ -144,26 +145,23 @@ BOOL CDizadoDoc::Perform(const std::function<CBrickCommand*()>& make, const Edit
             Report(error);
             return FALSE;
         }
-        switch (path.onFailure) {
-        case OnFailure::forgetUndo:
+        if (path.onFailure == OnFailure::keepCommand && command) {
+            SetLastAction(command.release());
+        } else {
+            // Nothing changed: the undo held before still fits the model.
             command.reset();
-            SetLastAction(nullptr);
-            break;
-        case OnFailure::keepCommand:
-            if (command)
-                SetLastAction(command.release());
-            break;
-        case OnFailure::keepUndo:
-            command.reset();
-            break;
+            SetModifiedFlag(wasModified);
         }
         Report(error);
         return FALSE;
     };
     try {
         command.reset(make());
+        auto* drag = path.trackPane ? dynamic_cast<CDragCommand*>(command.get()) : nullptr;
         if (path.run)
             path.run(*command);
+        else if (drag)
+            drag->Track(path.trackPane, path.trackKeyFlags, path.trackPoint);
         else
             command->Do();
     } catch (const CException& error) {
@@ -184,14 +182,11 @@ BOOL CDizadoDoc::Perform(const std::function<CBrickCommand*()>& make, const Edit
 
 CDizadoDoc::EditPath CDizadoDoc::Tracking(IMousePane* pane, POINT point, UINT keyFlags)
 {
+    // Anything but a drag acts at once, as on any other path.
     EditPath path;
-    path.run = [pane, point, keyFlags](CBrickCommand& command) {
-        // Anything but a drag acts at once, as on any other path.
-        if (auto* drag = dynamic_cast<CDragCommand*>(&command))
-            drag->Track(pane, keyFlags, point);
-        else
-            command.Do();
-    };
+    path.trackPane = pane;
+    path.trackPoint = point;
+    path.trackKeyFlags = keyFlags;
     // A failure inside the drag has already ended it where it got to.
     path.onFailure = OnFailure::keepCommand;
     return path;
@@ -369,19 +364,20 @@ void CDizadoDoc::OnEditUndo()
     CBrickCommand* command = m_pLastAction;
     if (!command)
         return;
+    // A toggle that fails has put the model back as it was before it: the
+    // command stays, undone or done as it was, and may be tried again.
+    const BOOL wasModified = IsModified();
     try {
         if (!command->IsUndone())
             command->Toggle();
         else
             command->Undo();
     } catch (const CException& error) {
-        SetLastAction(nullptr);
-        SetModifiedFlag(TRUE);
+        SetModifiedFlag(wasModified);
         Report(error);
         return;
     } catch (const std::bad_alloc&) {
-        SetLastAction(nullptr);
-        SetModifiedFlag(TRUE);
+        SetModifiedFlag(wasModified);
         Report(CMemoryException());
         return;
     }
@@ -463,12 +459,11 @@ void CDizadoDoc::OnUpdateEditSelectNone(CCmdUI* cmdUI)
 
 void CDizadoDoc::OnGroup()
 {
-    // Refused before any command is made, so that the last one stays for undo.
-    if (!CGroupDizadoCommand::CanGroup(&m_brickList)) {
-        MessageBeep(0);
-        return;
-    }
-    Perform([&] { return new CGroupDizadoCommand(&m_brickList); });
+    // A grouping refused for its depth beeps and is not kept, so that the
+    // last command stays for undo.
+    EditPath path;
+    path.onlyIfPerformed = TRUE;
+    Perform([this] { return new CGroupDizadoCommand(&m_brickList); }, path);
 }
 
 void CDizadoDoc::OnUpdateGroup(CCmdUI* cmdUI)
@@ -538,7 +533,6 @@ void CDizadoDoc::OnBackground()
     // A cancelled dialog keeps the previous undo.
     EditPath path;
     path.onlyIfPerformed = TRUE;
-    path.onFailure = OnFailure::keepUndo;
     Perform(
         [this] {
             std::unique_ptr<CChangeBackgroundCommand> command(new CChangeBackgroundCommand(this));

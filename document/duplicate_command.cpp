@@ -1,6 +1,9 @@
 #include "document/duplicate_command.h"
 
+#include <memory>
+
 #include "document/detached_set.h"
+#include "document/edit_checkpoint.h"
 #include "model/brick_group.h"
 #include "model/brick_set_lists.h"
 
@@ -21,30 +24,43 @@ CDuplicateDizadoCommand::~CDuplicateDizadoCommand()
 void CDuplicateDizadoCommand::Do()
 {
     m_pSource->Collect(0);
-    m_pPrevious = new CDizadOet(m_pRoot, CDizadOet::modeDizado);
-    m_pPrevious->Collect(0);
+    std::unique_ptr<CDizadOet> previous(new CDizadOet(m_pRoot, CDizadOet::modeDizado));
+    previous->Collect(0);
+    std::unique_ptr<CDetachedSet> copies(new CDetachedSet(m_pRoot, CDizadOet::modeGroups));
+    // A copy that fails part way takes every copy made before it back out
+    // and the selection back to the originals.
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.Keep(*previous);
+    checkpoint.KeepRootContents();
     CPaneHold hold(m_pRoot);
-    m_pCopies = new CDetachedSet(m_pRoot, CDizadOet::modeGroups);
-    m_bPresent = TRUE;
-    const CDetachedSet::Snapshot before = m_pCopies->TakeSnapshot();
     try {
         m_pSource->ApplyAll(0);
+        copies->CollectAdded(checkpoint.GetRootContents());
     } catch (...) {
-        // The copies made before the failure stay in the tree; the command
-        // still knows them, should its caller keep it.
-        m_pCopies->CollectAdded(before);
+        checkpoint.Restore();
         throw;
     }
-    m_pCopies->CollectAdded(before);
+    m_pPrevious = previous.release();
+    m_pCopies = copies.release();
+    m_bPresent = TRUE;
 }
 
 void CDuplicateDizadoCommand::Toggle()
 {
+    if (m_pCopies) {
+        CEditCheckpoint checkpoint(m_pRoot);
+        checkpoint.Keep(*m_pCopies);
+        checkpoint.Keep(*m_pPrevious);
+        CPaneHold hold(m_pRoot);
+        const BOOL wasPresent = m_bPresent;
+        m_pCopies->Flip(m_bPresent);
+        try {
+            m_pPrevious->SetSelection(wasPresent);
+        } catch (...) {
+            checkpoint.Restore();
+            m_bPresent = wasPresent;
+            throw;
+        }
+    }
     CBrickCommand::Toggle();
-    if (!m_pCopies)
-        return;
-    CPaneHold hold(m_pRoot);
-    const BOOL wasPresent = m_bPresent;
-    m_pCopies->Flip(m_bPresent);
-    m_pPrevious->SetSelection(wasPresent);
 }

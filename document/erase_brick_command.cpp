@@ -1,5 +1,6 @@
 #include "document/erase_brick_command.h"
 
+#include "document/edit_checkpoint.h"
 #include "foundation/notification_codes.h"
 #include "foundation/sound_player.h"
 #include "model/brick.h"
@@ -24,12 +25,15 @@ void CEraseBrickCommand::Do()
 
 void CEraseBrickCommand::Toggle()
 {
-    CBrickCommand::Toggle();
     Move();
+    CBrickCommand::Toggle();
 }
 
 void CEraseBrickCommand::Move()
 {
+    // A listener that fails part way leaves the brick where it was, owned once.
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.Keep(m_pBrick);
     try {
         if (m_bPresent) {
             m_pBrick->Detach();
@@ -40,9 +44,8 @@ void CEraseBrickCommand::Move()
             m_pBrick->Notify(NOTIFY_POSITION_CHANGED);
         }
     } catch (...) {
-        // A listener that throws must not leave the brick owned twice or by no one.
-        m_bPresent = m_pBrick->GetOwner() ? TRUE : FALSE;
+        checkpoint.Restore();
         throw;
     }
-    m_bPresent = m_pBrick->GetOwner() ? TRUE : FALSE;
+    m_bPresent = m_bPresent ? FALSE : TRUE;
 }

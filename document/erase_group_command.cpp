@@ -1,5 +1,6 @@
 #include "document/erase_group_command.h"
 
+#include "document/edit_checkpoint.h"
 #include "foundation/sound_player.h"
 #include "model/brick_group.h"
 
@@ -22,14 +23,16 @@ void CEraseGroupCommand::Do()
 
 void CEraseGroupCommand::Toggle()
 {
-    CBrickCommand::Toggle();
     Move();
+    CBrickCommand::Toggle();
 }
 
 void CEraseGroupCommand::Move()
 {
     if (!m_pGroup)
         return;
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.Keep(m_pGroup);
     CPaneHold hold(m_pRoot);
     try {
         // The bricks are announced while the group is in the tree, so that
@@ -42,8 +45,8 @@ void CEraseGroupCommand::Move()
             m_pGroup->Broadcast();
         }
     } catch (...) {
-        m_bPresent = m_pGroup->GetParent() ? TRUE : FALSE;
+        checkpoint.Restore();
         throw;
     }
-    m_bPresent = m_pGroup->GetParent() ? TRUE : FALSE;
+    m_bPresent = m_bPresent ? FALSE : TRUE;
 }

@@ -1,8 +1,10 @@
 #include "document/group_command.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "document/edit_checkpoint.h"
 #include "document/hold_guard.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
@@ -28,11 +30,6 @@ void CGroupDizadoCommand::Do()
         return;
     }
     {
-        CPaneHold hold(m_pRoot);
-        m_pNewGroup = new CBrickGroup;
-        m_pNewGroup->SetParent(m_pRoot);
-        CBrickInvalidationPause pause;
-
         // Gathered first: moving a member changes the list being read.
         std::vector<CBrick*> bricks;
         for (int i = 0; i < m_pRoot->GetBrickCount(); ++i)
@@ -40,15 +37,34 @@ void CGroupDizadoCommand::Do()
                 bricks.push_back(brick);
         std::vector<CBrickGroup*> groups;
         for (int i = 0; i < m_pRoot->GetSubGroupCount(); ++i)
-            if (CBrickGroup* group = m_pRoot->GetSubGroupAt(i); group && group != m_pNewGroup && group->HasSelection())
+            if (CBrickGroup* group = m_pRoot->GetSubGroupAt(i); group && group->HasSelection())
                 groups.push_back(group);
-
+        // A grouping that fails part way puts every member back under the
+        // root and the new group goes.
+        CEditCheckpoint checkpoint(m_pRoot);
         for (CBrick* brick : bricks)
-            brick->SetOwner(m_pNewGroup);
-        // In reverse, so that the groups keep their order under the new one.
-        for (auto group = groups.rbegin(); group != groups.rend(); ++group)
-            (*group)->SetParent(m_pNewGroup);
-        m_pRoot->RecomputeBounds();
+            checkpoint.Keep(brick);
+        for (CBrickGroup* group : groups)
+            checkpoint.Keep(group);
+        std::unique_ptr<CBrickGroup> made(new CBrickGroup);
+
+        CPaneHold hold(m_pRoot);
+        CBrickInvalidationPause pause;
+        made->SetParent(m_pRoot);
+        CBrickGroup* newGroup = made.release();
+        checkpoint.Made(newGroup);
+        try {
+            for (CBrick* brick : bricks)
+                brick->SetOwner(newGroup);
+            // In reverse, so that the groups keep their order under the new one.
+            for (auto group = groups.rbegin(); group != groups.rend(); ++group)
+                (*group)->SetParent(newGroup);
+            m_pRoot->RecomputeBounds();
+        } catch (...) {
+            checkpoint.Restore();
+            throw;
+        }
+        m_pNewGroup = newGroup;
     }
     SetPerformed(1);
 }
@@ -66,15 +82,22 @@ void CGroupDizadoCommand::Ungroup()
 {
     if (!m_pNewGroup)
         return;
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.KeepAll(m_pNewGroup);
     CPaneHold hold(m_pRoot);
     CBrickInvalidationPause pause;
     // Everything the group holds goes back, selected or not: the group is
     // destroyed afterwards and would take anything left with it.
-    while (CBrick* brick = m_pNewGroup->GetBrickAt(0))
-        brick->SetOwner(m_pRoot);
-    while (CBrickGroup* group = m_pNewGroup->GetSubGroupAt(m_pNewGroup->GetSubGroupCount() - 1))
-        group->SetParent(m_pRoot);
+    try {
+        while (CBrick* brick = m_pNewGroup->GetBrickAt(0))
+            brick->SetOwner(m_pRoot);
+        while (CBrickGroup* group = m_pNewGroup->GetSubGroupAt(m_pNewGroup->GetSubGroupCount() - 1))
+            group->SetParent(m_pRoot);
+        m_pRoot->RecomputeBounds();
+    } catch (...) {
+        checkpoint.Restore();
+        throw;
+    }
     delete m_pNewGroup;
     m_pNewGroup = nullptr;
-    m_pRoot->RecomputeBounds();
 }

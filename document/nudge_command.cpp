@@ -1,5 +1,6 @@
 #include "document/nudge_command.h"
 
+#include "document/edit_checkpoint.h"
 #include "foundation/sound_player.h"
 #include "model/brick_group.h"
 #include "model/brick_set_lists.h"
@@ -18,15 +19,28 @@ CNudgeDizadoCommand::~CNudgeDizadoCommand()
 void CNudgeDizadoCommand::Do()
 {
     PlaySoundEffect("nudg");
-    {
-        CPaneHold hold(m_pRoot);
-        m_pSet->ApplyAll(reinterpret_cast<LPARAM>(&m_offset));
-    }
-    m_offset = CPoint3D() - m_offset;
+    Move();
 }
 
 void CNudgeDizadoCommand::Toggle()
 {
+    PlaySoundEffect("nudg");
+    Move();
     CBrickCommand::Toggle();
-    Do();
+}
+
+void CNudgeDizadoCommand::Move()
+{
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.Keep(*m_pSet);
+    {
+        CPaneHold hold(m_pRoot);
+        try {
+            m_pSet->ApplyAll(reinterpret_cast<LPARAM>(&m_offset));
+        } catch (...) {
+            checkpoint.Restore();
+            throw;
+        }
+    }
+    m_offset = CPoint3D() - m_offset;
 }

@@ -19,6 +19,9 @@ public:
     void Toggle() override;
 
 private:
+    // All the bricks by the offset or none; then the offset turns round.
+    void Move();
+
     CBrickGroup* m_pRoot;
     CPoint3D m_offset;
     CNudgeBrickList* m_pSet;

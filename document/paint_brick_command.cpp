@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "document/edit_checkpoint.h"
 #include "foundation/sound_player.h"
 #include "model/brick.h"
 
@@ -13,12 +14,25 @@ CPaintBrickCommand::CPaintBrickCommand(CBrick* brick, LONG colour)
 void CPaintBrickCommand::Do()
 {
     PlaySoundEffect("buck");
-    m_pBrick->ChangeColor(m_nColor);
-    std::swap(m_nColor, m_nOtherColor);
+    Paint();
 }
 
 void CPaintBrickCommand::Toggle()
 {
+    PlaySoundEffect("buck");
+    Paint();
     CBrickCommand::Toggle();
-    Do();
+}
+
+void CPaintBrickCommand::Paint()
+{
+    CEditCheckpoint checkpoint(nullptr);
+    checkpoint.Keep(m_pBrick);
+    try {
+        m_pBrick->ChangeColor(m_nColor);
+    } catch (...) {
+        checkpoint.Restore();
+        throw;
+    }
+    std::swap(m_nColor, m_nOtherColor);
 }

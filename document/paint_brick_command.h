@@ -14,6 +14,9 @@ public:
     void Toggle() override;
 
 private:
+    // Paints the colour and keeps the other for the next toggle.
+    void Paint();
+
     CBrick* m_pBrick;
     LONG m_nOtherColor;
     LONG m_nColor;

@@ -1,7 +1,10 @@
 #include "document/paste_command.h"
 
+#include <memory>
+
 #include "document/detached_set.h"
 #include "document/dizado_doc.h"
+#include "document/edit_checkpoint.h"
 #include "foundation/sound_player.h"
 #include "model/brick_group.h"
 #include "platform/core/exceptions.h"
@@ -45,36 +48,55 @@ void CPasteDizadoCommand::Do()
 {
     PlaySoundEffect("clik");
     CString failure;
+    BOOL flattened = FALSE;
     {
+        // Anything but a damaged record (memory, a failing pane) takes the
+        // whole paste back: the previous selection returns, nothing read stays.
+        CEditCheckpoint checkpoint(m_pRoot);
+        checkpoint.Keep(*m_pPrevious);
+        checkpoint.KeepRootContents();
+        std::unique_ptr<CDetachedSet> pasted(new CDetachedSet(m_pRoot, CDizadOet::modeGroups));
         CPaneHold hold(m_pRoot);
-        m_pPrevious->SetSelection(FALSE);
-        m_pPasted = new CDetachedSet(m_pRoot, CDizadOet::modeGroups);
-        const CDetachedSet::Snapshot before = m_pPasted->TakeSnapshot();
-        m_bPresent = TRUE;
         try {
-            if (m_pDocument)
-                m_pDocument->PasteFromClipboard();
-        } catch (const CException& error) {
-            failure = DescribeFailure(error);
+            m_pPrevious->SetSelection(FALSE);
+            try {
+                if (m_pDocument)
+                    flattened = m_pDocument->PasteFromClipboard();
+            } catch (const CMemoryException&) {
+                throw;
+            } catch (const CException& error) {
+                failure = DescribeFailure(error);
+            }
+            pasted->CollectAdded(checkpoint.GetRootContents());
         } catch (...) {
-            // The tree owns whatever arrived; the command must still know it
-            // should its caller keep it.
-            m_pPasted->CollectAdded(before);
+            checkpoint.Restore();
             throw;
         }
-        m_pPasted->CollectAdded(before);
+        m_pPasted = pasted.release();
+        m_bPresent = TRUE;
     }
     if (!failure.IsEmpty())
         AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
+    else if (flattened)
+        AfxMessageBox(CDizadoDoc::kPasteFlattenedMessage, MB_OK | MB_ICONINFORMATION);
 }
 
 void CPasteDizadoCommand::Toggle()
 {
+    if (m_pPasted) {
+        CEditCheckpoint checkpoint(m_pRoot);
+        checkpoint.Keep(*m_pPasted);
+        checkpoint.Keep(*m_pPrevious);
+        CPaneHold hold(m_pRoot);
+        const BOOL wasPresent = m_bPresent;
+        m_pPasted->Flip(m_bPresent);
+        try {
+            m_pPrevious->SetSelection(wasPresent);
+        } catch (...) {
+            checkpoint.Restore();
+            m_bPresent = wasPresent;
+            throw;
+        }
+    }
     CBrickCommand::Toggle();
-    if (!m_pPasted)
-        return;
-    CPaneHold hold(m_pRoot);
-    const BOOL wasPresent = m_bPresent;
-    m_pPasted->Flip(m_bPresent);
-    m_pPrevious->SetSelection(wasPresent);
 }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "document/dizado_doc.h"
+#include "document/edit_checkpoint.h"
 #include "document/mouse_pane.h"
 #include "foundation/sound_player.h"
 #include "model/brick.h"
@@ -147,9 +148,17 @@ void CPlaceDizadoCommand::EndDrag(int x, int y, int lastX, int lastY, int startX
         MessageBeep(0);
         return;
     }
+    // A drop tried again after a failure replaces the set of the first try.
+    delete m_pDraggedSet;
     m_pDraggedSet = set;
     m_offset = CPoint3D(offset[0], offset[1], offset[2]);
-    ApplyOffset(m_offset);
+    try {
+        ApplyOffset(m_offset);
+    } catch (...) {
+        // The bricks stayed where they were: undo has nothing to move back.
+        m_offset = CPoint3D();
+        throw;
+    }
     m_offset = CPoint3D() - m_offset;
 }
 
@@ -158,17 +167,25 @@ void CPlaceDizadoCommand::ApplyOffset(const CPoint3D&)
     if (!m_pDraggedSet)
         return;
     {
+        // Every brick by the offset or none.
+        CEditCheckpoint checkpoint(m_pRoot);
+        checkpoint.Keep(*m_pDraggedSet);
         CPaneHold hold(m_pRoot);
-        m_pDraggedSet->ApplyAll(reinterpret_cast<LPARAM>(&m_offset));
+        try {
+            m_pDraggedSet->ApplyAll(reinterpret_cast<LPARAM>(&m_offset));
+        } catch (...) {
+            checkpoint.Restore();
+            throw;
+        }
     }
     PlaySoundEffect("clik");
 }
 
 void CPlaceDizadoCommand::Toggle()
 {
-    CDragCommand::Toggle();
     if (m_offset != CPoint3D()) {
         ApplyOffset(m_offset);
         m_offset = CPoint3D() - m_offset;
     }
+    CDragCommand::Toggle();
 }

@@ -1,5 +1,6 @@
 #include "document/rotate_command.h"
 
+#include "document/edit_checkpoint.h"
 #include "foundation/sound_player.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
@@ -66,6 +67,13 @@ void CRotateDizadoCommand::Toggle()
 void CRotateDizadoCommand::Turn(BOOL back)
 {
     PlaySoundEffect("rota");
+    CEditCheckpoint checkpoint(m_pRoot);
+    checkpoint.Keep(*m_pSet);
     CPaneHold hold(m_pRoot);
-    m_pSet->Turn(m_nDirection, back);
+    try {
+        m_pSet->Turn(m_nDirection, back);
+    } catch (...) {
+        checkpoint.Restore();
+        throw;
+    }
 }

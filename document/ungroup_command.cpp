@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "document/edit_checkpoint.h"
 #include "document/hold_guard.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
@@ -34,7 +35,13 @@ void CUngroupDizadoCommand::Do()
                 entry.groups.push_back(sub);
         m_dissolved.push_back(std::move(entry));
     }
-    Dissolve();
+    try {
+        Dissolve();
+    } catch (...) {
+        // Nothing was dissolved: the groups are the model's again.
+        m_dissolved.clear();
+        throw;
+    }
 }
 
 void CUngroupDizadoCommand::Toggle()
@@ -46,35 +53,60 @@ void CUngroupDizadoCommand::Toggle()
     CBrickCommand::Toggle();
 }
 
+void CUngroupDizadoCommand::KeepPlaces(CEditCheckpoint& checkpoint) const
+{
+    for (const Dissolved& entry : m_dissolved) {
+        checkpoint.Keep(entry.group);
+        for (CBrick* brick : entry.bricks)
+            checkpoint.Keep(brick);
+        for (CBrickGroup* sub : entry.groups)
+            checkpoint.Keep(sub);
+    }
+}
+
 void CUngroupDizadoCommand::Dissolve()
 {
+    CEditCheckpoint checkpoint(m_pRoot);
+    KeepPlaces(checkpoint);
     CPaneHold hold(m_pRoot);
     CBrickInvalidationPause pause;
-    m_bDissolved = TRUE;
-    for (const Dissolved& entry : m_dissolved) {
-        for (CBrick* brick : entry.bricks)
-            brick->SetOwner(m_pRoot);
-        for (auto sub = entry.groups.rbegin(); sub != entry.groups.rend(); ++sub)
-            (*sub)->SetParent(m_pRoot);
-        entry.group->SetParent(nullptr);
+    try {
+        for (const Dissolved& entry : m_dissolved) {
+            for (CBrick* brick : entry.bricks)
+                brick->SetOwner(m_pRoot);
+            for (auto sub = entry.groups.rbegin(); sub != entry.groups.rend(); ++sub)
+                (*sub)->SetParent(m_pRoot);
+            entry.group->SetParent(nullptr);
+        }
+        m_pRoot->RecomputeBounds();
+    } catch (...) {
+        checkpoint.Restore();
+        throw;
     }
-    m_pRoot->RecomputeBounds();
+    m_bDissolved = TRUE;
 }
 
 void CUngroupDizadoCommand::Rebuild()
 {
+    CEditCheckpoint checkpoint(m_pRoot);
+    KeepPlaces(checkpoint);
     CPaneHold hold(m_pRoot);
     CBrickInvalidationPause pause;
     // Back in reverse, so that the rebuilt groups keep their order among
     // themselves; each returns as the root's first sub-group, ahead of groups
     // the command did not touch.
-    for (auto entry = m_dissolved.rbegin(); entry != m_dissolved.rend(); ++entry) {
-        entry->group->SetParent(m_pRoot);
-        for (CBrick* brick : entry->bricks)
-            brick->SetOwner(entry->group);
-        for (auto sub = entry->groups.rbegin(); sub != entry->groups.rend(); ++sub)
-            (*sub)->SetParent(entry->group);
+    try {
+        for (auto entry = m_dissolved.rbegin(); entry != m_dissolved.rend(); ++entry) {
+            entry->group->SetParent(m_pRoot);
+            for (CBrick* brick : entry->bricks)
+                brick->SetOwner(entry->group);
+            for (auto sub = entry->groups.rbegin(); sub != entry->groups.rend(); ++sub)
+                (*sub)->SetParent(entry->group);
+        }
+        m_pRoot->RecomputeBounds();
+    } catch (...) {
+        checkpoint.Restore();
+        throw;
     }
     m_bDissolved = FALSE;
-    m_pRoot->RecomputeBounds();
 }

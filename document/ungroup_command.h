@@ -10,6 +10,7 @@
 
 class CBrick;
 class CBrickGroup;
+class CEditCheckpoint;
 
 class CUngroupDizadoCommand : public CBrickCommand {
 public:
@@ -28,8 +29,10 @@ private:
         std::vector<CBrick*> bricks;       // in their order in the group
         std::vector<CBrickGroup*> groups;  // likewise
     };
+    // Each all or nothing: a failure part way puts every member back.
     void Dissolve();
     void Rebuild();
+    void KeepPlaces(CEditCheckpoint& checkpoint) const;
 
     CBrickGroup* m_pRoot;
     std::vector<Dissolved> m_dissolved;

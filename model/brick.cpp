@@ -45,7 +45,18 @@ CBrick::CBrick(SHORT classId, CBrickGroup* owner)
     EnableAutomation();
     m_nClassId = m_nStoredClassId = IsKnownClass(classId) ? classId : IDC_BUILTIN_CLASS;
     SetPositionField(kOrigin3D);
-    SetOwner(owner);
+    try {
+        SetOwner(owner);
+    } catch (...) {
+        // A listener failed once the brick had joined: no destructor runs
+        // for it, so it leaves its group here rather than dangle there.
+        if (m_pOwner) {
+            m_pOwner->NoteSilentChange();
+            m_pOwner->RemoveBrick(this);
+            m_pOwner = nullptr;
+        }
+        throw;
+    }
 }
 
 CBrick* CBrick::NewForReading()
@@ -75,10 +86,17 @@ CBrick* CBrick::Make(CBrickGroup* group, const CPoint3D& position, SHORT classId
     if (group)
         group->OnBrickNotify(nullptr, NOTIFY_BRICK_CREATING);
     auto* brick = new CBrick(classId, group);
-    CPaneHold extentHold(group, CPaneHold::extent);
-    brick->ApplyFields(position, pose, orientation, colour);
-    brick->OnCreated();
-    brick->Notify(NOTIFY_BRICK_CREATED);
+    // Made whole or not at all: a caller that hears of a failure has no brick
+    // to take back.
+    try {
+        CPaneHold extentHold(group, CPaneHold::extent);
+        brick->ApplyFields(position, pose, orientation, colour);
+        brick->OnCreated();
+        brick->Notify(NOTIFY_BRICK_CREATED);
+    } catch (...) {
+        delete brick;
+        throw;
+    }
     return brick;
 }
 
@@ -99,7 +117,14 @@ CBrick* CBrick::Duplicate(const CPoint3D& offset, CBrickGroup* group)
         delete copy;
         throw;
     }
-    copy->SetOwner(group ? group : m_pOwner);
+    try {
+        copy->SetOwner(group ? group : m_pOwner);
+    } catch (...) {
+        // One that joined belongs to the group, one that did not to no one.
+        if (!copy->GetOwner())
+            delete copy;
+        throw;
+    }
     copy->ChangePosition(m_position + offset);
     copy->OnCreated();
     return copy;

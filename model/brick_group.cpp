@@ -260,7 +260,14 @@ void CBrickGroup::SetParent(CBrickGroup* parent)
         return;
     }
     m_dwOwner = parent->GetOwner();
-    parent->m_pSubGroups->InsertAt(0, this);
+    try {
+        parent->m_pSubGroups->InsertAt(0, this);
+    } catch (...) {
+        // No room in the new parent's list: the group is left out of the tree, whole.
+        m_pParent = nullptr;
+        m_dwOwner = 0;
+        throw;
+    }
     parent->m_pSubGroups->NotifyInsert(1);
     parent->AdjustSelectedBelow(m_nSelectedBelow);
     ++RootOf(parent)->m_nTreeChanges;
@@ -498,17 +505,58 @@ void CBrickGroup::HoldPaneExtent(BOOL release)
 
 CPaneHold::CPaneHold(CBrickGroup* group, int holds) : m_pGroup(RootOf(group)), m_nHolds(group ? holds & both : 0)
 {
-    if (m_nHolds & rebuild)
-        m_pGroup->HoldPaneRebuild(FALSE);
-    if (m_nHolds & extent)
-        m_pGroup->HoldPaneExtent(FALSE);
+    // No destructor closes what a failed constructor opened: the panes that
+    // heard a hold open hear it close before the failure goes on.
+    const auto close = [this](int holds) {
+        try {
+            if (holds & extent)
+                m_pGroup->HoldPaneExtent(TRUE);
+        } catch (...) {
+        }
+        try {
+            if (holds & rebuild)
+                m_pGroup->HoldPaneRebuild(TRUE);
+        } catch (...) {
+        }
+    };
+    try {
+        if (m_nHolds & rebuild)
+            m_pGroup->HoldPaneRebuild(FALSE);
+    } catch (...) {
+        close(rebuild);
+        throw;
+    }
+    try {
+        if (m_nHolds & extent)
+            m_pGroup->HoldPaneExtent(FALSE);
+    } catch (...) {
+        close(m_nHolds);
+        throw;
+    }
+}
+
+CPaneHold::~CPaneHold()
+{
+    try {
+        Release();
+    } catch (...) {
+    }
 }
 
 void CPaneHold::Release()
 {
-    if (m_nHolds & extent)
-        m_pGroup->HoldPaneExtent(TRUE);
-    if (m_nHolds & rebuild)
-        m_pGroup->HoldPaneRebuild(TRUE);
+    // Each hold is closed once, even when a pane fails at the first.
+    const int holds = m_nHolds;
     m_nHolds = 0;
+    if (holds & extent) {
+        try {
+            m_pGroup->HoldPaneExtent(TRUE);
+        } catch (...) {
+            if (holds & rebuild)
+                m_pGroup->HoldPaneRebuild(TRUE);
+            throw;
+        }
+    }
+    if (holds & rebuild)
+        m_pGroup->HoldPaneRebuild(TRUE);
 }

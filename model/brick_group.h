@@ -176,7 +176,9 @@ public:
     enum { rebuild = 1, extent = 2, both = rebuild | extent };
 
     explicit CPaneHold(CBrickGroup* group, int holds = both);
-    ~CPaneHold() { Release(); }
+    // A pane that fails while it redraws cannot be told from here: the holds
+    // are closed all the same.
+    ~CPaneHold();
     CPaneHold(const CPaneHold&) = delete;
     CPaneHold& operator=(const CPaneHold&) = delete;
 

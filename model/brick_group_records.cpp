@@ -91,7 +91,13 @@ void CBrickGroup::ReadBricks(CArchive& ar, DWORD count)
             delete brick;
             throw;
         }
-        brick->SetOwner(this);
+        try {
+            brick->SetOwner(this);
+        } catch (...) {
+            if (!brick->GetOwner())
+                delete brick;
+            throw;
+        }
         brick->Notify(NOTIFY_BRICK_CREATED);
     }
 }
@@ -144,7 +150,12 @@ BOOL CBrickGroup::ReadContents(CArchive& ar)
         int depth = parentDepth;
         if (parentDepth < kMaxDepth) {
             group = new CBrickGroup;
-            group->SetParent(parent);
+            try {
+                group->SetParent(parent);
+            } catch (...) {
+                delete group;
+                throw;
+            }
             ++depth;
         } else {
             flattened = TRUE;

@@ -69,8 +69,14 @@ BOOL CDuplicateWalker::WalkGroup(CWalkableGroup* group)
     if (m_copies.count(group))
         return FALSE;
     auto* copy = new CBrickGroup;
-    m_copies.insert(copy);
-    copy->SetParent(m_pDestination);
+    try {
+        m_copies.insert(copy);
+        copy->SetParent(m_pDestination);
+    } catch (...) {
+        m_copies.erase(copy);
+        delete copy;
+        throw;
+    }
     if (!m_pResult)
         m_pResult = copy;
     CBrickGroup* outer = m_pDestination;

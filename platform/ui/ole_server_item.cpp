@@ -55,6 +55,10 @@ BOOL COleDataSource::SetClipboard()
 {
     if (!OpenClipboard(nullptr))
         return FALSE;
+    // Closed on every way out: a clipboard left open refuses every later copy and paste.
+    struct Closer {
+        ~Closer() { CloseClipboard(); }
+    } closer;
     EmptyClipboard();
     BOOL all = TRUE;
     while (!m_blocks.empty()) {
@@ -65,7 +69,6 @@ BOOL COleDataSource::SetClipboard()
         }
         m_blocks.erase(m_blocks.begin());
     }
-    CloseClipboard();
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/clipboard_format.h"
 #include "platform/core/exceptions.h"
@@ -151,8 +152,9 @@ TEST_F(DocumentTest, DamagedClipboardPasteIsReportedAndBalanced)
 
 // A payload nested deeper than a model may be (another program's, or a
 // crafted one) pastes every brick, the groups past the limit merged into the
-// deepest one there is room for; undo takes it all out again.
-TEST_F(DocumentTest, PasteOfAPayloadPastTheDepthLimitFlattensItsDeepestGroups)
+// deepest one there is room for, and says so once, as an open does; undo
+// takes it all out again.
+TEST_F(DocumentTest, PasteOfAPayloadPastTheDepthLimitFlattensItsDeepestGroupsAndSaysSo)
 {
     BrickFields f;
     f.selected = TRUE;
@@ -168,7 +170,7 @@ TEST_F(DocumentTest, PasteOfAPayloadPastTheDepthLimitFlattensItsDeepestGroups)
     CloseClipboard();
 
     doc->OnEditPaste();
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{CDizadoDoc::kPasteFlattenedMessage});
     EXPECT_EQ(Root()->GetLevelsBelow(), CBrickGroup::kMaxDepth);
     EXPECT_EQ(Root()->CountSelectedDizadoDeep(), 2);
     doc->OnEditUndo();

@@ -55,22 +55,22 @@ TEST_F(DocumentTest, EditPathKeepsReportsAndDropsAsEachKindOfEditNeeds)
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        // An edit of the model: a failure may have changed bricks outside any record.
-        {"edit done", OnFailure::forgetUndo, FALSE, nullptr, Fails::never, FALSE, Held::made, {"~previous"}},
-        {"edit failing", OnFailure::forgetUndo, FALSE, nullptr, Fails::inRun, TRUE, Held::none,
-         {"~made", "~previous", "The command could not be completed."}},
-        {"edit out of memory", OnFailure::forgetUndo, FALSE, nullptr, Fails::outOfMemory, TRUE, Held::none,
-         {"~made", "~previous", "Not enough memory."}},
-        {"edit not made", OnFailure::forgetUndo, FALSE, nullptr, Fails::inMake, TRUE, Held::none,
-         {"~previous", "The command could not be completed."}},
+        // An edit of the model: a failure has put it back, so the undo held before still fits.
+        {"edit done", OnFailure::keepUndo, FALSE, nullptr, Fails::never, FALSE, Held::made, {"~previous"}},
+        {"edit failing", OnFailure::keepUndo, FALSE, nullptr, Fails::inRun, TRUE, Held::previous,
+         {"~made", "The command could not be completed."}},
+        {"edit out of memory", OnFailure::keepUndo, FALSE, nullptr, Fails::outOfMemory, TRUE, Held::previous,
+         {"~made", "Not enough memory."}},
+        {"edit not made", OnFailure::keepUndo, FALSE, nullptr, Fails::inMake, TRUE, Held::previous,
+         {"The command could not be completed."}},
         // A drag ends where it got to and stays the undo; one never made changes nothing.
         {"drag failing", OnFailure::keepCommand, FALSE, nullptr, Fails::inRun, TRUE, Held::made,
          {"~previous", "The command could not be completed."}},
         {"drag not made", OnFailure::keepCommand, FALSE, nullptr, Fails::inMake, TRUE, Held::previous,
          {"The command could not be completed."}},
         // Copy and cut: a clipboard that cannot be had is said, and the undo stays.
-        {"copy done", OnFailure::forgetUndo, TRUE, kNotCopied, Fails::never, TRUE, Held::made, {"~previous"}},
-        {"copy refused", OnFailure::forgetUndo, TRUE, kNotCopied, Fails::never, FALSE, Held::previous,
+        {"copy done", OnFailure::keepUndo, TRUE, kNotCopied, Fails::never, TRUE, Held::made, {"~previous"}},
+        {"copy refused", OnFailure::keepUndo, TRUE, kNotCopied, Fails::never, FALSE, Held::previous,
          {kNotCopied, "~made"}},
         // The background: cancelled silently; a failure touches no brick.
         {"background cancelled", OnFailure::keepUndo, TRUE, nullptr, Fails::never, FALSE, Held::previous, {"~made"}},
@@ -81,6 +81,7 @@ TEST_F(DocumentTest, EditPathKeepsReportsAndDropsAsEachKindOfEditNeeds)
         SCOPED_TRACE(c.name);
         auto* previous = new ProbeCommand(messages, "previous", TRUE);
         doc->SetLastAction(previous);
+        doc->SetModifiedFlag(FALSE);
         messages.clear();
         ProbeCommand* made = nullptr;
 
@@ -107,6 +108,8 @@ TEST_F(DocumentTest, EditPathKeepsReportsAndDropsAsEachKindOfEditNeeds)
         EXPECT_EQ(kept, c.fails == Fails::never && c.held == Held::made);
         const CBrickCommand* expected = c.held == Held::made ? made : c.held == Held::previous ? previous : nullptr;
         EXPECT_EQ(doc->GetLastAction(), expected);
+        // Only a command kept changes the model.
+        EXPECT_EQ(doc->IsModified(), c.held == Held::made);
     }
     doc->SetLastAction(nullptr);
 }
