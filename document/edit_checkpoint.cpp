@@ -83,6 +83,7 @@ void CEditCheckpoint::KeepAll(CBrickGroup* group)
 
 void CEditCheckpoint::KeepSelection(CBrickGroup* group)
 {
+    m_pSelection = group;
     std::vector<CBrickGroup*> pending{group};
     while (!pending.empty()) {
         CBrickGroup* next = pending.back();
@@ -134,6 +135,9 @@ void CEditCheckpoint::Restore() noexcept
         if (place->parent)
             Quietly(Announce, group);
     }
+    // The kept bricks are selected again below.
+    if (m_pSelection)
+        Settle([&] { m_pSelection->SelectAll(FALSE); }, [&] { return m_pSelection->GetCachedSelectedDeep() == 0; });
     for (auto state = m_bricks.rbegin(); state != m_bricks.rend(); ++state) {
         CBrick* brick = state->brick;
         Settle(

@@ -28,7 +28,8 @@ public:
     void Keep(const CDizadOet& set);
     // The group's place, and every brick and group below it, each in its own place.
     void KeepAll(CBrickGroup* group);
-    // Every selected brick below the group, as the selection an edit may change.
+    // The selection below the group, which an edit may change anywhere: the
+    // selected bricks, and that the others are not.
     void KeepSelection(CBrickGroup* group);
     // The root's own bricks and groups now: what the edit adds there is its
     // own making and goes again.
@@ -66,5 +67,6 @@ private:
     std::vector<GroupPlace> m_groups;
     CDetachedSet::Snapshot m_rootContents;
     BOOL m_bKeepsRoot = FALSE;
+    CBrickGroup* m_pSelection = nullptr;
     std::vector<CObject*> m_made;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/dizado_doc.h"
+#include "document/edit_checkpoint.h"
 #include "document/mouse_pane.h"
 #include "model/brick_group.h"
 #include "platform/gdi/dc.h"
@@ -58,6 +59,14 @@ void CMarqueeCommand::EndDrag(int x, int y, int lastX, int lastY, int startX, in
     const RECT r = Normalized(startX, startY, x, y);
     const BOOL extend = (m_nPressFlags & 4) != 0;
     CBrickGroup* root = m_pPane->GetMouseDocument()->GetBrickList();
+    // The whole selection changes, or none of it.
+    CEditCheckpoint checkpoint(root);
+    checkpoint.KeepSelection(root);
     CPaneHold hold(root, CPaneHold::rebuild);
-    m_pPane->SelectInRect(r, extend);
+    try {
+        m_pPane->SelectInRect(r, extend);
+    } catch (...) {
+        checkpoint.Restore();
+        throw;
+    }
 }

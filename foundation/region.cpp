@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/line_stepper.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/global_memory.h"
 #include "platform/gdi/dc.h"
 
@@ -36,7 +37,11 @@ inline LONG Moved(LONG value, int by)
 
 BYTE* NewBlock(DWORD bytes)
 {
-    return static_cast<BYTE*>(GlobalLock(GlobalAlloc(GMEM_MOVEABLE, bytes)));
+    // Memory that cannot be had is said, not written through a null pointer.
+    auto* data = static_cast<BYTE*>(GlobalLock(GlobalAlloc(GMEM_MOVEABLE, bytes)));
+    if (!data && bytes > 0)
+        AfxThrowMemoryException();
+    return data;
 }
 
 void FreeBlock(BYTE* data)

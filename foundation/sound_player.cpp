@@ -21,17 +21,22 @@ void PlaySoundEffect(const char* name)
 {
     if (!g_soundOn)
         return;
-    StopSoundEffect();
-    HINSTANCE module = AfxGetResourceHandle();
-    HRSRC resource = FindResourceA(module, name, "SOUND");
-    if (!resource)
-        return;
-    HGLOBAL data = LoadResource(module, resource);
-    if (!data)
-        return;
-    if (const void* wave = LockResource(data))
-        sndPlaySoundA(static_cast<const char*>(wave), SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
-    FreeResource(data);
+    // A sound that cannot be played is no failure of the edit it goes with,
+    // which may be done by now.
+    try {
+        StopSoundEffect();
+        HINSTANCE module = AfxGetResourceHandle();
+        HRSRC resource = FindResourceA(module, name, "SOUND");
+        if (!resource)
+            return;
+        HGLOBAL data = LoadResource(module, resource);
+        if (!data)
+            return;
+        if (const void* wave = LockResource(data))
+            sndPlaySoundA(static_cast<const char*>(wave), SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
+        FreeResource(data);
+    } catch (...) {
+    }
 }
 
 void StopSoundEffect()

@@ -55,11 +55,16 @@ CBrickLook* CBrickLook::Acquire(SHORT classId, HMODULE module, WORD imageId, WOR
     }
     auto* look = new CBrickLook(key);
     ++g_nLooksAlive;
-    if (regionId != 0)
-        look->m_region.LoadResource(module, regionId);
-    look->m_hPicture = CBrick::LoadImage(module, imageId);
-    // A look that no longer matches stays with the bricks that hold it.
-    index[key] = look;
+    try {
+        if (regionId != 0)
+            look->m_region.LoadResource(module, regionId);
+        look->m_hPicture = CBrick::LoadImage(module, imageId);
+        // A look that no longer matches stays with the bricks that hold it.
+        index[key] = look;
+    } catch (...) {
+        delete look;
+        throw;
+    }
     return look;
 }
 

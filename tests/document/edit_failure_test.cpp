@@ -150,6 +150,14 @@ public:
     void MoveBlinker(int, int) override {}
     void SelectInRect(const RECT&, BOOL) override { m_pDocument->GetBrickList()->SelectAll(TRUE); }
 
+    // A new press, at the place the drop is measured from.
+    void Press(CBrick* onBrick, int dropBy)
+    {
+        hit = onBrick;
+        drop = dropBy;
+        m_bDropping = FALSE;
+    }
+
     CBrick* hit = nullptr;
     int drop = 0;
 
@@ -336,22 +344,23 @@ TEST_F(EditFailureTest, AnEditThatFailsAtAnyStepLeavesTheModelWholeAndTheUndoRig
         {"background", [&] { doc->OnBackground(); }, true},
         {"add brick",
          [&] {
-             mouse.hit = nullptr;
-             mouse.drop = 0;
+             mouse.Press(nullptr, 0);
              doc->Perform([&] { return new CAddBrickCommand(&mouse, 30, 30, 0, cmdtest::kPlate, 3, 0, 0); },
                           CDizadoDoc::Tracking(&mouse, POINT{30, 30}, 0));
          },
          true, true},
         {"move",
          [&] {
-             mouse.hit = a;
-             mouse.drop = 3;
+             mouse.Press(a, 3);
              doc->Perform([&] { return new CMoveDizadoCommand(&mouse, 0, 2, 1); },
                           CDizadoDoc::Tracking(&mouse, press, 0));
          },
          true, true},
         {"marquee",
-         [&] { doc->Perform([&] { return new CMarqueeCommand(&mouse, 0); }, CDizadoDoc::Tracking(&mouse, press, 0)); },
+         [&] {
+             mouse.Press(nullptr, 0);
+             doc->Perform([&] { return new CMarqueeCommand(&mouse, 0); }, CDizadoDoc::Tracking(&mouse, press, 0));
+         },
          false, true},
     };
     root->AddListener(&failing);
@@ -423,9 +432,10 @@ TEST_F(EditFailureTest, AnEditThatFailsAtAnyStepLeavesTheModelWholeAndTheUndoRig
 
                     ExpectSettled();
                     const std::string now = State();
-                    if (c.drag && phase == Phase::perform && fired && doc->GetLastAction() != held) {
+                    if (c.drag && phase == Phase::perform && !messages.empty() && doc->GetLastAction() != held) {
                         // A drag ends where it got to and is kept: its undo
                         // and redo agree with the model.
+                        EXPECT_TRUE(fired);
                         EXPECT_EQ(messages.size(), 1u);
                         CBrickCommand* kept = doc->GetLastAction();
                         ASSERT_NE(kept, nullptr);
@@ -449,6 +459,7 @@ TEST_F(EditFailureTest, AnEditThatFailsAtAnyStepLeavesTheModelWholeAndTheUndoRig
                         }
                     } else {
                         // Got through, a failure taken in its stride.
+                        EXPECT_TRUE(messages.empty());
                         EXPECT_EQ(now, to);
                         ASSERT_NE(doc->GetLastAction(), nullptr);
                         if (phase != Phase::perform) {
