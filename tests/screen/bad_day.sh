@@ -54,21 +54,6 @@ start() {  # name, arguments...
   shift
   start_program "$shots/bad_day_program_$name.log" "$prog/dizado" "$@"
 }
-# The program's visible top-level windows other than the kid frame and the
-# sign-in: its message boxes, by id.
-box_ids() {
-  local signin_width signin_height
-  layout signin IDOK
-  read -r _ _ signin_width signin_height <<< "$layout_answer"
-  program_windows | awk -v fw="$screen_width" -v fh="$screen_height" -v sw="$signin_width" -v sh="$signin_height" \
-    '!(($4 == fw && $5 == fh) || ($4 == sw && $5 == sh)) { print $1 }'
-}
-box_or_end() {
-  [ -n "$(box_ids)" ] || ! kill -0 "$program_pid" 2> /dev/null
-}
-box_gone() {
-  ! box_ids | grep -qx "$1"
-}
 # Answers every box the program shows with its default button, keeping a
 # screenshot of the first as bad_day_$1.png; waits up to $2 s for the first.
 # Sets answered to the number of boxes answered.

@@ -329,6 +329,23 @@ wait_for_close() {
   wait_until "$1" window_gone "$2" || fail "the $2 window did not close within $1 s"
 }
 
+# The program's visible top-level windows other than the kid frame and the
+# sign-in: its message boxes, by id. Ask layout signin IDOK once before, outside
+# a command substitution, so that the answer is kept.
+box_ids() {
+  local signin_width signin_height
+  layout signin IDOK
+  read -r _ _ signin_width signin_height <<< "$layout_answer"
+  program_windows | awk -v fw="$screen_width" -v fh="$screen_height" -v sw="$signin_width" -v sh="$signin_height" \
+    '!(($4 == fw && $5 == fh) || ($4 == sw && $5 == sh)) { print $1 }'
+}
+box_or_end() {
+  [ -n "$(box_ids)" ] || ! kill -0 "$program_pid" 2> /dev/null
+}
+box_gone() {
+  ! box_ids | grep -qx "$1"
+}
+
 # Sets pane to the pane's place on the screen, "LEFT TOP WIDTH HEIGHT", as the
 # kid frame (no menu bar) lays it out.
 pane_place() {
