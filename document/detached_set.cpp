@@ -4,16 +4,6 @@
 #include "model/brick.h"
 #include "model/brick_group.h"
 
-CDetachedSet::Snapshot CDetachedSet::TakeSnapshot() const
-{
-    Snapshot items;
-    for (int i = 0; i < m_pOwner->GetBrickCount(); ++i)
-        items.insert(m_pOwner->GetBrickAt(i));
-    for (int i = 0; i < m_pOwner->GetSubGroupCount(); ++i)
-        items.insert(m_pOwner->GetSubGroupAt(i));
-    return items;
-}
-
 void CDetachedSet::CollectAdded(const Snapshot& before)
 {
     for (int i = 0; i < m_pOwner->GetBrickCount(); ++i)
@@ -24,15 +14,20 @@ void CDetachedSet::CollectAdded(const Snapshot& before)
             CollectGroup(group, 0);
 }
 
-void CDetachedSet::Flip(BOOL& present)
+void CDetachedSet::Flip(BOOL& present, CDizadOet* others)
 {
     CEditCheckpoint checkpoint(m_pOwner);
     checkpoint.Keep(*this);
+    if (others)
+        checkpoint.Keep(*others);
+    const BOOL wasPresent = present;
     try {
         if (present)
             DetachAll(0);
         else
             AttachAll(0);
+        if (others)
+            others->SetSelection(wasPresent);
     } catch (...) {
         checkpoint.Restore();
         throw;

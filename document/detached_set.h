@@ -12,17 +12,18 @@ class CDetachedSet : public CDizadOet {
 public:
     CDetachedSet(CBrickGroup* owner, int mode) : CDizadOet(owner, mode) {}
 
-    // The owner's own bricks and sub-groups, to tell later what an edit added.
+    // The owner's own bricks and sub-groups at some moment, to tell later
+    // what an edit added (CEditCheckpoint::KeepRootContents takes one).
     using Snapshot = std::unordered_set<const CObject*>;
-    Snapshot TakeSnapshot() const;
     // Collects the owner's bricks and sub-groups that the snapshot lacks:
     // bricks one by one, groups whole.
     void CollectAdded(const Snapshot& before);
 
     // Detaches the members when present, attaches them when not, and flips
-    // the flag. Should a listener or an allocation fail part way, every
-    // member is put back where it was and the flag stays.
-    void Flip(BOOL& present);
+    // the flag; `others`, when given, are selected while the members are out
+    // and deselected while they are in. Should a listener or an allocation
+    // fail part way, everything is put back as it was and the flag stays.
+    void Flip(BOOL& present, CDizadOet* others = nullptr);
     // Destroys the members; only while they are out of the tree.
     void DestroyMembers() { DeleteAll(0); }
 };

@@ -48,19 +48,8 @@ void CDuplicateDizadoCommand::Do()
 void CDuplicateDizadoCommand::Toggle()
 {
     if (m_pCopies) {
-        CEditCheckpoint checkpoint(m_pRoot);
-        checkpoint.Keep(*m_pCopies);
-        checkpoint.Keep(*m_pPrevious);
         CPaneHold hold(m_pRoot);
-        const BOOL wasPresent = m_bPresent;
-        m_pCopies->Flip(m_bPresent);
-        try {
-            m_pPrevious->SetSelection(wasPresent);
-        } catch (...) {
-            checkpoint.Restore();
-            m_bPresent = wasPresent;
-            throw;
-        }
+        m_pCopies->Flip(m_bPresent, m_pPrevious);
     }
     CBrickCommand::Toggle();
 }

@@ -84,19 +84,8 @@ void CPasteDizadoCommand::Do()
 void CPasteDizadoCommand::Toggle()
 {
     if (m_pPasted) {
-        CEditCheckpoint checkpoint(m_pRoot);
-        checkpoint.Keep(*m_pPasted);
-        checkpoint.Keep(*m_pPrevious);
         CPaneHold hold(m_pRoot);
-        const BOOL wasPresent = m_bPresent;
-        m_pPasted->Flip(m_bPresent);
-        try {
-            m_pPrevious->SetSelection(wasPresent);
-        } catch (...) {
-            checkpoint.Restore();
-            m_bPresent = wasPresent;
-            throw;
-        }
+        m_pPasted->Flip(m_bPresent, m_pPrevious);
     }
     CBrickCommand::Toggle();
 }

@@ -183,14 +183,20 @@ protected:
         if (!brick)
             return "null";
         auto found = m_names.find(brick);
-        if (found == m_names.end())
+        if (found == m_names.end() && !newBricksAlike)
             found = m_names.emplace(brick, "new" + std::to_string(m_names.size())).first;
         const CPoint3D& at = *brick->GetPositionPtr();
-        return found->second + "@" + std::to_string(at.X()) + "," + std::to_string(at.Y()) + "," +
+        return (found == m_names.end() ? std::string("new") : found->second) + "@" + std::to_string(at.X()) + "," + std::to_string(at.Y()) + "," +
                std::to_string(at.Z()) + "/o" + std::to_string(brick->GetOrientation()) + "/c" +
                std::to_string(brick->GetColorIndex()) + (brick->IsSelectedFlag() ? "/sel" : "") +
                (brick->GetVisibleFlag() ? "" : "/hidden");
     }
+
+    // For a model built again from nothing: its bricks are named anew.
+    void ForgetNames() { m_names.clear(); }
+    // Bricks made by an edit are all called "new", so that the shapes of two
+    // runs of the same edit compare equal.
+    bool newBricksAlike = false;
 
     // Every group's cached bounds equal a fresh union of its bricks' boxes.
     static void ExpectFreshBounds(const CBrickGroup* group)

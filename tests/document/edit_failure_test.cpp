@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -234,11 +233,10 @@ protected:
         doc->ChangeTiled(FALSE);
         const COLORREF black = 0;
         doc->ChangeBackgroundColor(&black);
-        m_names.clear();
+        ForgetNames();
+        newBricksAlike = true;
         const auto make = [this](CBrickGroup* group, const char* name, int x, int y, LONG colour, BOOL selected) {
-            CBrick* brick = Make(group, name, x, y, 0, cmdtest::kBlock, colour, selected);
-            m_names[brick] = name;
-            return brick;
+            return Make(group, name, x, y, 0, cmdtest::kBlock, colour, selected);
         };
         a = make(root, "a", 0, 0, 0, TRUE);
         make(root, "b", 4, 0, 0, TRUE);
@@ -255,34 +253,9 @@ protected:
         doc->SetLastAction(nullptr);
     }
 
-    // The model as the panes would draw and select it, bricks made by an
-    // edit all called "new"; sorted, so that only content counts.
-    std::string Shape(const CBrickGroup* group)
-    {
-        std::vector<std::string> parts;
-        for (int i = 0; i < group->GetBrickCount(); ++i) {
-            const CBrick* brick = group->GetBrickAt(i);
-            const auto found = m_names.find(brick);
-            const CPoint3D& at = *brick->GetPositionPtr();
-            parts.push_back((found == m_names.end() ? std::string("new") : found->second) + "@" +
-                            std::to_string(at.X()) + "," + std::to_string(at.Y()) + "," + std::to_string(at.Z()) +
-                            "/o" + std::to_string(brick->GetOrientation()) + "/c" +
-                            std::to_string(brick->GetColorIndex()) + (brick->IsSelectedFlag() ? "/sel" : ""));
-        }
-        std::sort(parts.begin(), parts.end());
-        std::vector<std::string> groups;
-        for (int i = 0; i < group->GetSubGroupCount(); ++i)
-            groups.push_back("(" + Shape(group->GetSubGroupAt(i)) + ")");
-        std::sort(groups.begin(), groups.end());
-        parts.insert(parts.end(), groups.begin(), groups.end());
-        std::string text;
-        for (const auto& part : parts)
-            text += (text.empty() ? "" : " ") + part;
-        return text;
-    }
     std::string State()
     {
-        return Shape(root) + " | " + doc->GetBackgroundImagePath().str();
+        return Shape() + " | " + doc->GetBackgroundImagePath().str();
     }
 
     void Arm(Fault fault, long k)
@@ -315,7 +288,6 @@ protected:
 private:
     platform::KeyStateHook m_oldKeys;
     platform::MessageBoxHook m_oldBoxes;
-    std::map<const CBrick*, std::string> m_names;
 };
 
 TEST_F(EditFailureTest, AnEditThatFailsAtAnyStepLeavesTheModelWholeAndTheUndoRight)

@@ -16,13 +16,7 @@ shots=$5
 begin_screen_test "hostile paste" "hostile_paste_" Xvfb xdotool xwd xwdtopnm pnmtopng xclip
 
 home="$shots/hostile-paste-home"
-rm -rf "$home"
-mkdir -p "$home/config/dizado" "$home/data/dizado/0000abcd" "$home/runtime"
-chmod 700 "$home/runtime"
-ini="$home/config/dizado/dizado.ini"
-printf '[Names]\nname000=Mia\n[Mia]\nDirectory=0000abcd\nSoundOn=0\n' > "$ini"
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+known_child_home "$home"
 
 start_xvfb 1024x768 "$shots/hostile_paste_xvfb.log" "$test_name"
 layout signin IDOK

@@ -130,6 +130,20 @@ end_session() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2> /dev/null || true
 }
 
+# A fresh home in DIR whose settings know one child, Mia, with her folder
+# 0000abcd and the sounds off (its settings file in ini); the program started
+# next keeps its settings, models and lock there, in a real X server.
+known_child_home() {
+  local home=$1
+  rm -rf "$home"
+  mkdir -p "$home/config/dizado" "$home/data/dizado/0000abcd" "$home/runtime"
+  chmod 700 "$home/runtime"
+  ini="$home/config/dizado/dizado.ini"
+  printf '[Names]\nname000=Mia\n[Mia]\nDirectory=0000abcd\nSoundOn=0\n' > "$ini"
+  export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
 # Starts COMMAND... as the program under test, its output in LOG (kept in
 # program_log), and waits until it has drawn.
 start_program() {
