@@ -46,6 +46,20 @@ public:
 
     void SetPerformed(DWORD performed) { m_nPerformed = performed; }
 
+protected:
+    // For a constructor that gathers into a set it made: a failure frees the
+    // set, since no destructor runs for a command never made.
+    template <class Set>
+    static void CollectOrFree(Set* set)
+    {
+        try {
+            set->Collect(0);
+        } catch (...) {
+            delete set;
+            throw;
+        }
+    }
+
 private:
     WORD m_nLabel;
     BOOL m_bUndone = FALSE;

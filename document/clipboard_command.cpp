@@ -13,7 +13,7 @@ CClipboardCommand::CClipboardCommand(CBrickGroup* root, SHORT code)
       m_nCode(code),
       m_bTakesOut(code == codeCut || code == codeClear)
 {
-    m_pSet->Collect(0);
+    CollectOrFree(m_pSet);
 }
 
 CClipboardCommand::~CClipboardCommand()

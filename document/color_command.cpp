@@ -6,7 +6,7 @@
 CColorDizadoCommand::CColorDizadoCommand(CBrickGroup* root, LONG colour)
     : CBrickCommand(labelColor), m_nColor(colour), m_pSet(new CColorBrickList(root))
 {
-    m_pSet->Collect(0);
+    CollectOrFree(m_pSet);
 }
 
 CColorDizadoCommand::~CColorDizadoCommand()

@@ -113,16 +113,13 @@ public:
         const char* notPerformedText = nullptr;
         OnFailure onFailure = OnFailure::keepUndo;
     };
-    // The one way an edit reaches the undo store, for the document's handlers
-    // and the panes' tools alike: `make` builds the command, the path runs it,
-    // and the command is handed to SetLastAction. FALSE when it failed or was
-    // dropped.
     // What builds the command, held by reference: handing one over needs no
     // memory, so that a command that cannot be made fails inside Perform.
     class CommandMaker {
     public:
+        // From any callable, as a function would be.
         template <class Make, class = std::enable_if_t<!std::is_same_v<std::decay_t<Make>, CommandMaker>>>
-        CommandMaker(Make&& make)  // NOLINT: made from any callable, as a function would be
+        CommandMaker(Make&& make)
             : m_pMake(const_cast<void*>(static_cast<const void*>(&make))),
               m_pCall([](void* maker) -> CBrickCommand* { return (*static_cast<std::remove_reference_t<Make>*>(maker))(); })
         {
@@ -133,6 +130,10 @@ public:
         void* m_pMake;
         CBrickCommand* (*m_pCall)(void*);
     };
+    // The one way an edit reaches the undo store, for the document's handlers
+    // and the panes' tools alike: `make` builds the command, the path runs it,
+    // and the command is handed to SetLastAction. FALSE when it failed or was
+    // dropped.
     BOOL Perform(CommandMaker make);
     BOOL Perform(CommandMaker make, const EditPath& path);
     // The path of a drag: its tracking from the press at `point` performs it,

@@ -8,7 +8,7 @@
 CNudgeDizadoCommand::CNudgeDizadoCommand(CBrickGroup* root, const CPoint3D& offset)
     : CBrickCommand(labelMove), m_pRoot(root), m_offset(offset), m_pSet(new CNudgeBrickList(root))
 {
-    m_pSet->Collect(0);
+    CollectOrFree(m_pSet);
 }
 
 CNudgeDizadoCommand::~CNudgeDizadoCommand()

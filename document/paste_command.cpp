@@ -28,7 +28,7 @@ CString DescribeFailure(const CException& error)
 CPasteDizadoCommand::CPasteDizadoCommand(CBrickGroup* root)
     : CBrickCommand(labelPaste), m_pRoot(root), m_pPrevious(new CDizadOet(root, CDizadOet::modeDizado))
 {
-    m_pPrevious->Collect(0);
+    CollectOrFree(m_pPrevious);
 }
 
 CPasteDizadoCommand::~CPasteDizadoCommand()

@@ -1,6 +1,7 @@
 #include "document/place_command.h"
 
 #include <climits>
+#include <memory>
 
 #include "document/dizado_doc.h"
 #include "document/edit_checkpoint.h"
@@ -139,18 +140,17 @@ void CPlaceDizadoCommand::EndDrag(int x, int y, int lastX, int lastY, int startX
                            m_endGrid.Z() - m_startGrid.Z()};
     if (offset[0] == 0 && offset[1] == 0 && offset[2] == 0)
         return;
-    auto* set = new CDraggedBrickList(m_pRoot);
+    std::unique_ptr<CDraggedBrickList> set(new CDraggedBrickList(m_pRoot));
     set->Collect(0);
     // A drop that would carry a brick off the grid is refused as a bad click
     // is, rather than wrapped to the far side of the model.
     if (!set->FitsGrid(offset)) {
-        delete set;
         MessageBeep(0);
         return;
     }
     // A drop tried again after a failure replaces the set of the first try.
     delete m_pDraggedSet;
-    m_pDraggedSet = set;
+    m_pDraggedSet = set.release();
     m_offset = CPoint3D(offset[0], offset[1], offset[2]);
     try {
         ApplyOffset(m_offset);

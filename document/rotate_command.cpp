@@ -45,7 +45,7 @@ private:
 CRotateDizadoCommand::CRotateDizadoCommand(CBrickGroup* root, LONG direction)
     : CBrickCommand(labelRotate), m_pRoot(root), m_pSet(new CTurnList(root)), m_nDirection(direction ? 1 : 0)
 {
-    m_pSet->Collect(0);
+    CollectOrFree(m_pSet);
 }
 
 CRotateDizadoCommand::~CRotateDizadoCommand()

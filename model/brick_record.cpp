@@ -122,7 +122,13 @@ std::unique_ptr<CChunkBlock> ReadBlock(CArchive& ar)
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, length);
     if (!memory)
         AfxThrowMemoryException();
-    auto block = std::make_unique<CChunkBlock>(memory, FALSE, TRUE);
+    std::unique_ptr<CChunkBlock> block;
+    try {
+        block = std::make_unique<CChunkBlock>(memory, FALSE, TRUE);
+    } catch (...) {
+        GlobalFree(memory);
+        throw;
+    }
     ar.ReadExact(GlobalLock(memory), length);
     GlobalUnlock(memory);
     block->SetLength(static_cast<LONG>(length));

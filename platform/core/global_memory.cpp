@@ -54,7 +54,14 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
     block->flags = flags;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    registry.byAddress[block->bytes] = block;
+    // No room to note it: no block, as when its bytes cannot be had.
+    try {
+        registry.byAddress[block->bytes] = block;
+    } catch (...) {
+        std::free(block->bytes);
+        delete block;
+        return nullptr;
+    }
     ++registry.alive;
     registry.bytes += bytes;
     return block;
@@ -74,12 +81,18 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, size_t bytes, UINT flags)
         std::memset(moved + kept, 0, bytes - kept);
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
+    // Noted at its new address first: a block that cannot be keeps its old bytes.
+    try {
+        registry.byAddress[moved] = block;
+    } catch (...) {
+        std::free(moved);
+        return nullptr;
+    }
     registry.byAddress.erase(block->bytes);
     std::free(block->bytes);
     block->bytes = moved;
     registry.bytes = registry.bytes - block->size + bytes;
     block->size = bytes;
-    registry.byAddress[block->bytes] = block;
     return block;
 }
 

@@ -39,7 +39,13 @@ void COleDataSource::CacheGlobalData(UINT format, HGLOBAL block)
             return;
         }
     }
-    m_blocks.emplace_back(format, block);
+    // The block is the source's from here on, kept or not.
+    try {
+        m_blocks.emplace_back(format, block);
+    } catch (...) {
+        GlobalFree(block);
+        throw;
+    }
 }
 
 HGLOBAL COleDataSource::GetCachedData(UINT format) const
