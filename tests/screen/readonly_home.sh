@@ -37,19 +37,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 start_xvfb 1024x768 "$shots/readonly_xvfb.log" "$test_name"
 layout signin IDOK
-# The program's visible windows other than the kid frame and the sign-in.
-box_ids() {
-  local signin_width signin_height
-  layout signin IDOK
-  read -r _ _ signin_width signin_height <<< "$layout_answer"
-  program_windows | awk -v fw="$screen_width" -v fh="$screen_height" -v sw="$signin_width" -v sh="$signin_height" \
-    '!(($4 == fw && $5 == fh) || ($4 == sw && $5 == sh)) { print $1 }'
-}
 box_shown() {
   [ -n "$(box_ids)" ]
-}
-box_gone() {
-  ! box_ids | grep -qx "$1"
 }
 # Answers the box shown with its default button.
 answer() {
