@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "platform/core/tick_count.h"
-#include "platform/ui/synthetic_input.h"
 #include "platform/ui/window_peer.h"
 
 IMPLEMENT_DYNCREATE(CButton, CWnd)
@@ -961,39 +960,6 @@ void SetUpControl(CWnd* control, const char* text)
                                 reinterpret_cast<LPARAM>(alive.data()));
     });
     field->show();
-}
-
-BOOL ClickControl(CWnd* parent, int id)
-{
-    CWnd* control = parent ? parent->GetDlgItem(id) : nullptr;
-    if (!control || !control->IsWindowEnabled())
-        return FALSE;
-    RECT client;
-    control->GetClientRect(&client);
-    const POINT centre{client.right / 2, client.bottom / 2};
-    QPointer<WindowPeer> alive(control->GetSafeHwnd());
-    SendMouseInput(control, MouseAction::Press, MouseButton::Left, centre, MK_LBUTTON, 0);
-    if (alive && alive->Owner())
-        SendMouseInput(alive->Owner(), MouseAction::Release, MouseButton::Left, centre, 0, 0);
-    return TRUE;
-}
-
-BOOL TypeIntoEdit(CWnd* edit, const char* text)
-{
-    QLineEdit* field = edit ? FieldOf(edit) : nullptr;
-    if (!field || !text)
-        return FALSE;
-    const QString typed = QString::fromUtf8(text);
-    QPointer<QLineEdit> alive(field);
-    for (const QChar ch : typed) {
-        if (!alive)
-            return FALSE;
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &release);
-    }
-    return TRUE;
 }
 
 }  // namespace platform

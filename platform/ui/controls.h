@@ -239,10 +239,4 @@ namespace platform {
 // window just made; the dialog builder and Create call it.
 void SetUpControl(CWnd* control, const char* text);
 
-// Headless driving: a click (press and release at the centre) of the child
-// with `id`, through the toolkit's input path; typing text into an edit
-// (appended at the caret, each character a key press).
-BOOL ClickControl(CWnd* parent, int id);
-BOOL TypeIntoEdit(CWnd* edit, const char* text);
-
 }  // namespace platform

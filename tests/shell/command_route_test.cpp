@@ -24,12 +24,14 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/synthetic_input.h"
+#include "resources/resource_ids.h"
 #include "shell/in_place_frame.h"
 #include "shell/kid_frame.h"
 #include "shell/kid_frame_host.h"
 #include "tests/shell/app_fixture.h"
 #include "tests/shell/kit_shell.h"
+#include "tests/support/menu_driver.h"
+#include "tests/support/synthetic_input.h"
 #include "views/iso_brick_pane.h"
 
 namespace shelltest {
