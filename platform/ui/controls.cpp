@@ -140,18 +140,6 @@ UINT CButton::GetState() const
     return static_cast<UINT>(m_check) | (m_pressed ? BST_PUSHED : 0) | (GetFocus() == this ? BST_FOCUS : 0);
 }
 
-void CButton::SetState(BOOL highlight)
-{
-    SendMessage(BM_SETSTATE, highlight);
-}
-
-void CButton::SetButtonStyle(UINT style, BOOL redraw)
-{
-    ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
-    if (redraw)
-        Invalidate();
-}
-
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 void CButton::Notify(int code)
@@ -408,19 +396,9 @@ int CListBox::AddString(LPCTSTR item)
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item)));
 }
 
-int CListBox::InsertString(int index, LPCTSTR item)
-{
-    return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
-}
-
 int CListBox::DeleteString(UINT index)
 {
     return static_cast<int>(SendMessage(LB_DELETESTRING, index));
-}
-
-void CListBox::ResetContent()
-{
-    SendMessage(LB_RESETCONTENT);
 }
 
 int CListBox::GetCount() const
@@ -816,21 +794,9 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return TRUE;
 }
 
-int CEdit::GetWindowTextLength() const
-{
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
-}
-
 void CEdit::SetSel(int start, int end)
 {
     SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
-}
-
-void CEdit::LimitText(int chars)
-{
-    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(chars));
 }
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

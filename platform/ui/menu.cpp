@@ -68,13 +68,6 @@ BOOL CMenu::LoadMenu(const char* name)
     return TRUE;
 }
 
-BOOL CMenu::CreateMenu()
-{
-    DestroyMenu();
-    m_loaded = true;
-    return TRUE;
-}
-
 void CMenu::Build(const std::vector<platform::MenuItemTemplate>& items)
 {
     for (const platform::MenuItemTemplate& source : items) {
@@ -150,26 +143,6 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
     const Item* found = Find(item, flags);
     text = found ? found->text : CString();
     return text.GetLength();
-}
-
-UINT CMenu::EnableMenuItem(UINT item, UINT enable)
-{
-    Item* found = Find(item, enable & MF_BYPOSITION);
-    if (!found)
-        return static_cast<UINT>(-1);
-    const UINT previous = found->state & (MF_GRAYED | MF_DISABLED);
-    found->state = (found->state & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    return previous;
-}
-
-UINT CMenu::CheckMenuItem(UINT item, UINT check)
-{
-    Item* found = Find(item, check & MF_BYPOSITION);
-    if (!found)
-        return static_cast<UINT>(-1);
-    const UINT previous = found->state & MF_CHECKED;
-    found->state = (found->state & ~MF_CHECKED) | (check & MF_CHECKED);
-    return previous;
 }
 
 UINT CMenu::GetMenuState(UINT item, UINT flags) const

@@ -39,7 +39,6 @@ public:
     // FALSE (and an empty menu) when the resource is missing or damaged.
     BOOL LoadMenu(UINT id);
     BOOL LoadMenu(const char* name);
-    BOOL CreateMenu();
     // Empties the menu and takes it off any window showing it.
     BOOL DestroyMenu();
     bool IsLoaded() const { return m_loaded; }
@@ -52,9 +51,6 @@ public:
     // The item's text (without the accelerator part after the tab kept apart);
     // 0 when there is no such item.
     int GetMenuString(UINT item, CString& text, UINT flags) const;
-    // Answer the previous state, or (UINT)-1 for no such item.
-    UINT EnableMenuItem(UINT item, UINT enable);
-    UINT CheckMenuItem(UINT item, UINT check);
     UINT GetMenuState(UINT item, UINT flags) const;
 
     struct Item {

@@ -42,15 +42,6 @@ void COleDataSource::CacheGlobalData(UINT format, HGLOBAL block)
     m_blocks.emplace_back(format, block);
 }
 
-HGLOBAL COleDataSource::GetCachedData(UINT format) const
-{
-    for (const auto& [held, block] : m_blocks) {
-        if (held == format)
-            return block;
-    }
-    return nullptr;
-}
-
 BOOL COleDataSource::SetClipboard()
 {
     if (!OpenClipboard(nullptr))
