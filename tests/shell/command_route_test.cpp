@@ -186,6 +186,7 @@ protected:
         SetKidFrameHost(&shell);
         SetDocumentShell(&shell);
         platform::EnsureToolkit();
+        previousMain = AfxGetThread()->m_pMainWnd;
         previousFrames = platform::SetDocumentFrames(platform::WindowDocumentFrames());
         previousKeys = platform::SetKeyStateHook([this](int key) -> SHORT { return held.count(key) ? -32768 : 0; });
         // A recent file, so that its item is there to choose.
@@ -194,6 +195,9 @@ protected:
     }
     void TearDown() override
     {
+        // The kid frame the first document made is the main window: closing
+        // it as such would ask the program to quit.
+        AfxGetThread()->m_pMainWnd = previousMain;
         if (inPlace)
             inPlace->DestroyWindow();
         containerDoc.DestroyWindow();
@@ -276,6 +280,7 @@ protected:
     CSingleDocTemplate docTemplate{IDR_MAINFRAME, RUNTIME_CLASS(CDizadoDoc), RUNTIME_CLASS(CKidFrame),
                                    RUNTIME_CLASS(CIsoBrickPane)};
     platform::IDocumentFrames* previousFrames = nullptr;
+    CWnd* previousMain = nullptr;
     platform::KeyStateHook previousKeys;
     std::set<int> held;
     CDizadoDoc* doc = nullptr;
