@@ -27,6 +27,7 @@
 #include "platform/core/cmd_ui.h"
 #include "platform/core/file.h"
 #include "platform/core/hooks.h"
+#include "resources/resource_ids.h"
 
 namespace doctest {
 
