@@ -5,6 +5,16 @@
 # (the kid frame and dialog checkers, which lay the program's windows out with
 # its own code).
 
+source "$(dirname "${BASH_SOURCE[0]}")/../automation/private_home.sh"
+
+# The program's desktop of its own under DIR (emptied first): a home with its
+# XDG folders and runtime folder (private_home), and a session bus, so that
+# the test passes while a child's copy of the program runs beside it.
+screen_home() {
+  private_home "$1" xcb
+  private_bus
+}
+
 # Ends the test with its name and the words given.
 fail() {
   echo "${test_name:-screen test}: $*"
@@ -123,11 +133,12 @@ require_tools() {
   done
 }
 
-# For the EXIT trap: ends the program (program_pid) and the X server
-# (xvfb_pid) the test started, if they still run.
+# For the EXIT trap: ends the program (program_pid), the X server (xvfb_pid)
+# and the session bus (bus_pid) the test started, if they still run.
 end_session() {
   [ -n "${program_pid:-}" ] && kill "$program_pid" 2> /dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2> /dev/null || true
+  stop_private_bus
 }
 
 # Starts COMMAND... as the program under test, its output in LOG (kept in
