@@ -83,7 +83,7 @@ for model in 1 2 3; do
   fi
   close_browser backgrounds IDOK
   for ((brick = 0; brick <= model; brick++)); do
-    click_changing $((pane_x + pane_width / 2 - 90 + 60 * brick)) $((pane_y + pane_height * 2 / 3))
+    click_changing $((pane_x + pane_width / 2 - 60 + 40 * brick)) $((pane_y + pane_height * 3 / 4))
   done
   rest_pointer
   shot
