@@ -85,6 +85,9 @@ for model in 1 2 3; do
   for ((brick = 0; brick <= model; brick++)); do
     click_changing $((pane_x + pane_width / 2 - 60 + 40 * brick)) $((pane_y + pane_height * 3 / 4))
   done
+  # The last brick placed is selected and blinks: Escape selects none, so
+  # that the screen holds still to be told again.
+  xdotool key Escape
   rest_pointer
   shot
   cp "$(last_shot)" "$shots/e2e_model_$model.ppm"
