@@ -9,6 +9,7 @@
 #include "document/dizado_doc.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

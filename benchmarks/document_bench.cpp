@@ -18,6 +18,7 @@
 #include "model/brick_group.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

@@ -12,8 +12,12 @@ function(dizado_layer_library target)
   endif()
 endfunction()
 
+# A unit test's own time limit, in seconds: each runs in well under one, so a
+# hang fails within a minute even under the sanitizers on a busy machine.
+set(DIZADO_UNIT_TEST_TIMEOUT 60)
+
 # A test binary from every source in a tests/ folder; each test case is its own
-# CTest test, run headless. A folder without sources is a mistake, not an
+# CTest test, run headless with its own time limit. A folder without sources is a mistake, not an
 # empty suite.
 function(dizado_test_binary target folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -26,9 +30,12 @@ function(dizado_test_binary target folder)
   # suppressions keep the toolkit's font caches out of the leak report.
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} dizado_test_support dizado_leak_suppressions GTest::gtest GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIZADO_PROGRAM_DIR})
+  # Listed for scripts/shuffle_tests.sh, which runs each binary whole.
+  set_property(GLOBAL APPEND PROPERTY DIZADO_TEST_BINARIES ${target})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${DIZADO_PROGRAM_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "DIZADO_TEST_DATA=set:${CMAKE_BINARY_DIR}/testdata"
+               TIMEOUT ${DIZADO_UNIT_TEST_TIMEOUT}
     DISCOVERY_TIMEOUT 120)
 endfunction()

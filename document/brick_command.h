@@ -8,7 +8,7 @@
 
 class CBrickCommand {
 public:
-    // Which Edit menu text names the command: 0 for none, else 1 to 12.
+    // Which Edit menu text names the command: 0 for none.
     enum Label : WORD {
         labelNone = 0,
         labelCut = 1,
@@ -23,6 +23,9 @@ public:
         labelGroup = 10,
         labelUngroup = 11,
         labelBackground = 12,
+        // Not a label: one past the last. A new label goes before it and names
+        // its string in the table in brick_command.cpp.
+        labelEnd,
     };
 
     explicit CBrickCommand(WORD label) : m_nLabel(label) {}

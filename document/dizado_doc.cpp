@@ -22,6 +22,7 @@
 #include "platform/core/safe_replace.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/wnd.h"
+#include "resources/resource_ids.h"
 
 namespace {
 // Registered by the first document; one id for the whole run.
@@ -31,6 +32,7 @@ UINT g_clipboardFormat = 0;
 IMPLEMENT_DYNCREATE(CDizadoDoc, COleServerDoc)
 
 CDizadoDoc::CDizadoDoc()
+    : m_nCurrentBrickType(IDC_BUILTIN_CLASS), m_nCurrentTool(static_cast<SHORT>(IDM_TOOL_NEW_BRICK))
 {
     SetNotifyId(NOTIFY_ID_DOCUMENT);
     OnTool(IDM_TOOL_NEW_BRICK);

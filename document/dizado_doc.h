@@ -22,7 +22,6 @@
 #include "platform/core/global_memory.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/ui/ole_server_doc.h"
-#include "resources/resource_ids.h"
 
 class CArchive;
 class CChunkBlock;
@@ -296,8 +295,9 @@ private:
     CBrickGroup m_brickList;
     LONG m_nCurrentColor = 0;
     LONG m_nCurrentOrientation = 0;
-    SHORT m_nCurrentBrickType = IDC_BUILTIN_CLASS;
-    SHORT m_nCurrentTool = static_cast<SHORT>(IDM_TOOL_NEW_BRICK);
+    // The built-in class and the new-brick tool, set by the constructor.
+    SHORT m_nCurrentBrickType;
+    SHORT m_nCurrentTool;
     CBrickCommand* m_pLastAction = nullptr;
     BOOL m_bModifiedByCommands = FALSE;
     // Edits under way (Perform), and how often the model was emptied: an

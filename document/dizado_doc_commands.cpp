@@ -25,6 +25,7 @@
 #include "platform/core/hooks.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "document/dizado_doc.h"
 #include "model/brick.h"
+#include "resources/resource_ids.h"
 
 namespace {
 IDocumentAutomationHost* g_pHost = nullptr;

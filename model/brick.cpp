@@ -9,6 +9,7 @@
 #include "model/class_reading.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "resources/resource_ids.h"
 
 IMPLEMENT_SERIAL(CBrick, CCmdTarget, 1)
 
@@ -36,6 +37,11 @@ BOOL AsBool(LONG value)
 BOOL CBrick::IsKnownClassId(SHORT classId)
 {
     return IsKnownClass(classId) ? TRUE : FALSE;
+}
+
+SHORT CBrick::GetDefaultType()
+{
+    return IDC_BUILTIN_CLASS;
 }
 
 CBrick::CBrick(CBrickGroup* owner) : CBrick(IDC_BUILTIN_CLASS, owner) {}

@@ -17,7 +17,6 @@
 #include "platform/core/global_memory.h"
 #include "platform/core/resources.h"
 #include "platform/core/types.h"
-#include "resources/resource_ids.h"
 
 class CArchive;
 class CBrickGroup;
@@ -35,7 +34,8 @@ public:
     // Shade 0 of colour c is palette entry kFirstShadeEntry + 9c; shade s is s below it.
     static constexpr int kFirstShadeEntry = 17;
 
-    static SHORT GetDefaultType() { return IDC_BUILTIN_CLASS; }
+    // The class built into the program, which every brick of an unknown class becomes.
+    static SHORT GetDefaultType();
 
     // A class id that no kit and not the program holds becomes the default class.
     explicit CBrick(CBrickGroup* owner = nullptr);
@@ -232,11 +232,11 @@ private:
     void ReleaseLook();
 
     [[no_unique_address]] CLiveCount<CBrick> m_live;
-    SHORT m_nClassId = IDC_BUILTIN_CLASS;
+    SHORT m_nClassId = GetDefaultType();
     SHORT m_nPoseCount = 1;
     SHORT m_nPose = 0;
     SHORT m_nOrientation = 0;
-    SHORT m_nStoredClassId = IDC_BUILTIN_CLASS;
+    SHORT m_nStoredClassId = GetDefaultType();
     // The pose read with a missing class: the default class has one pose only.
     SHORT m_nStoredPose = 0;
     LONG m_nColor = 0;

@@ -10,7 +10,6 @@
 #include "foundation/notifier.h"
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
-#include "resources/resource_ids.h"
 #include "shell/brick_list_box.h"
 #include "shell/gtrans_button.h"
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/print.h"
+#include "resources/resource_ids.h"
 #include "views/mask_cache.h"
 #include "views/pane_walkers.h"
 

@@ -17,6 +17,7 @@
 #include "model/brick.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/cursor.h"
+#include "resources/resource_ids.h"
 #include "views/brick_pane.h"
 #include "views/pane_mouse_site.h"
 #include "views/pane_walkers.h"

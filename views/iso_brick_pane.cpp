@@ -7,6 +7,7 @@
 #include "model/brick.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/print.h"
+#include "resources/resource_ids.h"
 #include "views/pane_walkers.h"
 
 IMPLEMENT_DYNCREATE(CIsoBrickPane, CBrickPane)

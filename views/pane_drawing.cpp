@@ -5,6 +5,7 @@
 #include "model/brick.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/surface.h"
+#include "resources/resource_ids.h"
 #include "views/baseplate_cells.h"
 #include "views/brick_pane.h"
 #include "views/draw_walkers.h"

@@ -88,11 +88,6 @@ void CCmdTarget::EndWaitCursor()
     platform::CallWaitCursorHook(-1);
 }
 
-void CCmdTarget::RestoreWaitCursor()
-{
-    platform::CallWaitCursorHook(0);
-}
-
 CCmdTarget::~CCmdTarget()
 {
     ExternalDisconnect();

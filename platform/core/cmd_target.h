@@ -54,7 +54,6 @@ public:
     // it from the first Begin to the last End.
     void BeginWaitCursor();
     void EndWaitCursor();
-    void RestoreWaitCursor();
 
     // The object's one dispatch interface, made when first asked for; with
     // `addRef` the caller holds a reference to it. Null when automation is

@@ -124,43 +124,6 @@ int CString::ReverseFind(char ch) const
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
-int CString::Replace(char from, char to)
-{
-    int count = 0;
-    for (char& ch : m_text)
-        if (ch == from) {
-            ch = to;
-            ++count;
-        }
-    return count;
-}
-
-void CString::MakeUpper()
-{
-    for (char& ch : m_text)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-}
-
-void CString::MakeLower()
-{
-    for (char& ch : m_text)
-        ch = Lower(ch);
-}
-
-void CString::TrimLeft()
-{
-    size_t i = 0;
-    while (i < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[i])))
-        ++i;
-    m_text.erase(0, i);
-}
-
-void CString::TrimRight()
-{
-    while (!m_text.empty() && std::isspace(static_cast<unsigned char>(m_text.back())))
-        m_text.pop_back();
-}
-
 void CString::Format(const char* format, ...)
 {
     va_list args;

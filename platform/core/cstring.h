@@ -58,12 +58,6 @@ public:
     int Find(char ch, int start = 0) const;
     int Find(const char* sub, int start = 0) const;
     int ReverseFind(char ch) const;
-    int Replace(char from, char to);
-
-    void MakeUpper();
-    void MakeLower();
-    void TrimLeft();
-    void TrimRight();
 
     // printf-style formatting.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));

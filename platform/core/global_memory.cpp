@@ -133,13 +133,6 @@ size_t GlobalSize(HGLOBAL block)
     return block ? block->size : 0;
 }
 
-UINT GlobalFlags(HGLOBAL block)
-{
-    if (!block)
-        return 0;
-    return (block->flags & GMEM_DISCARDABLE) | (block->lockCount & 0xFF);
-}
-
 HGLOBAL GlobalHandle(const void* address)
 {
     if (!address)

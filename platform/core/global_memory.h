@@ -29,7 +29,6 @@ HGLOBAL GlobalFree(HGLOBAL block);
 void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 size_t GlobalSize(HGLOBAL block);
-UINT GlobalFlags(HGLOBAL block);
 // The handle whose current address is `address`, or null.
 HGLOBAL GlobalHandle(const void* address);
 

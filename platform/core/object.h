@@ -38,7 +38,6 @@ public:
     virtual void AssertValid() const {}
 
     BOOL IsKindOf(const CRuntimeClass* runtimeClass) const;
-    BOOL IsSerializable() const;
 
 protected:
     CObject() = default;

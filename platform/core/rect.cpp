@@ -16,14 +16,6 @@ BOOL SetRectEmpty(RECT* rect)
     return SetRect(rect, 0, 0, 0, 0);
 }
 
-BOOL CopyRect(RECT* to, const RECT* from)
-{
-    if (!to || !from)
-        return FALSE;
-    *to = *from;
-    return TRUE;
-}
-
 BOOL IsRectEmpty(const RECT* rect)
 {
     return !rect || rect->left >= rect->right || rect->top >= rect->bottom;
@@ -93,12 +85,4 @@ BOOL UnionRect(RECT* result, const RECT* a, const RECT* b)
 BOOL EqualRect(const RECT* a, const RECT* b)
 {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
-void CRect::NormalizeRect()
-{
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
 }

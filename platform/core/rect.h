@@ -9,7 +9,6 @@ constexpr POINT MakePoint(LONG x, LONG y) { return POINT{x, y}; }
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rect);
-BOOL CopyRect(RECT* to, const RECT* from);
 // TRUE when the rectangle has no area (or is null).
 BOOL IsRectEmpty(const RECT* rect);
 BOOL PtInRect(const RECT* rect, POINT point);
@@ -80,7 +79,6 @@ public:
     void OffsetRect(POINT p) { ::OffsetRect(this, p.x, p.y); }
     void InflateRect(int dx, int dy) { ::InflateRect(this, dx, dy); }
     void DeflateRect(int dx, int dy) { ::InflateRect(this, -dx, -dy); }
-    void NormalizeRect();
     BOOL IntersectRect(const RECT* a, const RECT* b) { return ::IntersectRect(this, a, b); }
     BOOL UnionRect(const RECT* a, const RECT* b) { return ::UnionRect(this, a, b); }
     BOOL EqualRect(const RECT* o) const { return ::EqualRect(this, o); }

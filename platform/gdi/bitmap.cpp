@@ -40,15 +40,6 @@ BOOL CBitmap::DeleteObject()
     return CGdiObject::DeleteObject();
 }
 
-int CBitmap::GetBitmap(BITMAP* info) const
-{
-    if (!info || !m_surface)
-        return 0;
-    *info = BITMAP{0, m_surface->Width(), m_surface->Height(), m_surface->Width() * 4, 1, 32,
-                   const_cast<uint32_t*>(m_surface->Bits())};
-    return static_cast<int>(sizeof(BITMAP));
-}
-
 CSize CBitmap::GetSize() const
 {
     return m_surface ? CSize(m_surface->Width(), m_surface->Height()) : CSize();

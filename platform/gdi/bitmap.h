@@ -32,7 +32,6 @@ public:
     // FALSE while the bitmap is selected into a context.
     BOOL DeleteObject() override;
 
-    int GetBitmap(BITMAP* info) const;
     CSize GetSize() const;
 
     platform::Surface* GetSurface() { return m_surface.get(); }

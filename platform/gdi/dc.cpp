@@ -593,18 +593,6 @@ int CDC::GetClipRects(std::vector<RECT>* deviceRects) const
     return static_cast<int>(rects.size());
 }
 
-BOOL CDC::RectVisible(const RECT* rect) const
-{
-    if (!rect)
-        return FALSE;
-    const Box box = MapBox(rect->left, rect->top, rect->right, rect->bottom);
-    for (const Box& r : ClipRects())
-        if (std::max(box.left, r.left) < std::min(box.right, r.right) &&
-            std::max(box.top, r.top) < std::min(box.bottom, r.bottom))
-            return TRUE;
-    return FALSE;
-}
-
 // --- Lines and pixels -----------------------------------------------------------
 
 POINT CDC::MoveTo(int x, int y)

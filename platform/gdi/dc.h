@@ -184,8 +184,6 @@ public:
     // clip rectangle, the clip region and the layer's visible region
     // together), top to bottom; answers their count.
     int GetClipRects(std::vector<RECT>* deviceRects) const;
-    // TRUE when some of the logical rectangle can be drawn on.
-    BOOL RectVisible(const RECT* rect) const;
 
     // --- Lines and pixels ----------------------------------------------------
 

@@ -15,14 +15,6 @@ BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE 
     return TRUE;
 }
 
-BOOL CFont::CreatePointFont(int pointSize, const char* faceName)
-{
-    // Points are 1/72 inch; the screen has 96 dots to the inch.
-    const int pixels = (pointSize * 96 + 360) / 720;
-    return CreateFont(-pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, faceName);
-}
-
 BOOL CFont::DeleteObject()
 {
     m_attributes = Attributes{};

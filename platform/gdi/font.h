@@ -36,8 +36,6 @@ public:
     BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                     BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                     BYTE pitchAndFamily, const char* faceName);
-    // Tenths of a point at the screen's 96 dots per inch.
-    BOOL CreatePointFont(int pointSize, const char* faceName);
     BOOL DeleteObject() override;
 
     struct Attributes {

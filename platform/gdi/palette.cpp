@@ -36,15 +36,6 @@ UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* out) cons
     return n;
 }
 
-UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries)
-{
-    if (!entries || start >= m_count)
-        return 0;
-    const UINT n = std::min(count, m_count - start);
-    std::copy(entries, entries + n, m_entries + start);
-    return n;
-}
-
 UINT CPalette::GetNearestPaletteIndex(COLORREF colour) const
 {
     if (m_count == 0)

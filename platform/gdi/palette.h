@@ -45,7 +45,6 @@ public:
     // Copies the entries from `start` that exist, at most `count`, and answers
     // how many; with null `out`, answers the entry count.
     UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* out) const;
-    UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries);
     // The first entry equal to the colour, else the nearest by squared RGB
     // distance (the lowest index among equals); CLR_INVALID when empty.
     // A PALETTEINDEX colour answers its index when the palette has it.

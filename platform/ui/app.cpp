@@ -430,11 +430,6 @@ ModalScope::~ModalScope()
             idle->Arm();
 }
 
-bool InModalLoop()
-{
-    return ModalDepth() > 0;
-}
-
 OutsideCallsWait::OutsideCallsWait()
 {
     ++OutsideWaitDepth();

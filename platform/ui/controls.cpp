@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "platform/core/tick_count.h"
-#include "platform/ui/synthetic_input.h"
 #include "platform/ui/window_peer.h"
 
 IMPLEMENT_DYNCREATE(CButton, CWnd)
@@ -139,18 +138,6 @@ void CButton::SetCheck(int check)
 UINT CButton::GetState() const
 {
     return static_cast<UINT>(m_check) | (m_pressed ? BST_PUSHED : 0) | (GetFocus() == this ? BST_FOCUS : 0);
-}
-
-void CButton::SetState(BOOL highlight)
-{
-    SendMessage(BM_SETSTATE, highlight);
-}
-
-void CButton::SetButtonStyle(UINT style, BOOL redraw)
-{
-    ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
-    if (redraw)
-        Invalidate();
 }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
@@ -409,19 +396,9 @@ int CListBox::AddString(LPCTSTR item)
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item)));
 }
 
-int CListBox::InsertString(int index, LPCTSTR item)
-{
-    return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
-}
-
 int CListBox::DeleteString(UINT index)
 {
     return static_cast<int>(SendMessage(LB_DELETESTRING, index));
-}
-
-void CListBox::ResetContent()
-{
-    SendMessage(LB_RESETCONTENT);
 }
 
 int CListBox::GetCount() const
@@ -817,21 +794,9 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return TRUE;
 }
 
-int CEdit::GetWindowTextLength() const
-{
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
-}
-
 void CEdit::SetSel(int start, int end)
 {
     SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
-}
-
-void CEdit::LimitText(int chars)
-{
-    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(chars));
 }
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -961,39 +926,6 @@ void SetUpControl(CWnd* control, const char* text)
                                 reinterpret_cast<LPARAM>(alive.data()));
     });
     field->show();
-}
-
-BOOL ClickControl(CWnd* parent, int id)
-{
-    CWnd* control = parent ? parent->GetDlgItem(id) : nullptr;
-    if (!control || !control->IsWindowEnabled())
-        return FALSE;
-    RECT client;
-    control->GetClientRect(&client);
-    const POINT centre{client.right / 2, client.bottom / 2};
-    QPointer<WindowPeer> alive(control->GetSafeHwnd());
-    SendMouseInput(control, MouseAction::Press, MouseButton::Left, centre, MK_LBUTTON, 0);
-    if (alive && alive->Owner())
-        SendMouseInput(alive->Owner(), MouseAction::Release, MouseButton::Left, centre, 0, 0);
-    return TRUE;
-}
-
-BOOL TypeIntoEdit(CWnd* edit, const char* text)
-{
-    QLineEdit* field = edit ? FieldOf(edit) : nullptr;
-    if (!field || !text)
-        return FALSE;
-    const QString typed = QString::fromUtf8(text);
-    QPointer<QLineEdit> alive(field);
-    for (const QChar ch : typed) {
-        if (!alive)
-            return FALSE;
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(field, &release);
-    }
-    return TRUE;
 }
 
 }  // namespace platform

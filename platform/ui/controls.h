@@ -123,9 +123,7 @@ public:
     int GetCheck() const;
     void SetCheck(int check);
     UINT GetState() const;
-    void SetState(BOOL highlight);
     DWORD GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
-    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
 
     // Owner-drawn buttons draw here when the parent does not.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
@@ -153,9 +151,7 @@ public:
     // With LBS_HASSTRINGS or no owner drawing the text is the item; else
     // the pointer is the item's data. LB_ERR for a bad index.
     int AddString(LPCTSTR item);
-    int InsertString(int index, LPCTSTR item);
     int DeleteString(UINT index);
-    void ResetContent();
     int GetCount() const;
     int GetCurSel() const;
     // -1 removes the selection (and answers LB_ERR, as the system does).
@@ -218,9 +214,7 @@ public:
 
     // SetWindowText (WM_SETTEXT) sends EN_CHANGE, as a typed change does,
     // also when the text stays the same.
-    int GetWindowTextLength() const;
     void SetSel(int start, int end);
-    void LimitText(int chars);
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -238,11 +232,5 @@ namespace platform {
 // Makes a control's inner toolkit parts (the edit field of CEdit) for a
 // window just made; the dialog builder and Create call it.
 void SetUpControl(CWnd* control, const char* text);
-
-// Headless driving: a click (press and release at the centre) of the child
-// with `id`, through the toolkit's input path; typing text into an edit
-// (appended at the caret, each character a key press).
-BOOL ClickControl(CWnd* parent, int id);
-BOOL TypeIntoEdit(CWnd* edit, const char* text);
 
 }  // namespace platform

@@ -294,19 +294,19 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
         return nullptr;
     if (!instance) {
         switch (reinterpret_cast<uintptr_t>(name)) {
-        case 32512:
+        case OCR_NORMAL:
             return platform::Standard(Qt::ArrowCursor);
-        case 32513:
+        case OCR_IBEAM:
             return platform::Standard(Qt::IBeamCursor);
-        case 32514:
+        case OCR_WAIT:
             return platform::Standard(Qt::WaitCursor);
-        case 32515:
+        case OCR_CROSS:
             return platform::Standard(Qt::CrossCursor);
-        case 32646:
+        case OCR_SIZEALL:
             return platform::Standard(Qt::SizeAllCursor);
-        case 32648:
+        case OCR_NO:
             return platform::Standard(Qt::ForbiddenCursor);
-        case 32649:
+        case OCR_HAND:
             return platform::Standard(Qt::PointingHandCursor);
         default:
             return nullptr;

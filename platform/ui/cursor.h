@@ -12,14 +12,22 @@ struct IconShape;
 using HCURSOR = const platform::CursorShape*;
 using HICON = const platform::IconShape*;
 
-// Standard cursors for LoadCursor with a null instance.
-inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
-inline const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
-inline const char* const IDC_WAIT = MAKEINTRESOURCE(32514);
-inline const char* const IDC_CROSS = MAKEINTRESOURCE(32515);
-inline const char* const IDC_SIZEALL = MAKEINTRESOURCE(32646);
-inline const char* const IDC_NO = MAKEINTRESOURCE(32648);
-inline const char* const IDC_HAND = MAKEINTRESOURCE(32649);
+// The standard cursors' ids, and their names for LoadCursor with a null
+// instance.
+constexpr WORD OCR_NORMAL = 32512;
+constexpr WORD OCR_IBEAM = 32513;
+constexpr WORD OCR_WAIT = 32514;
+constexpr WORD OCR_CROSS = 32515;
+constexpr WORD OCR_SIZEALL = 32646;
+constexpr WORD OCR_NO = 32648;
+constexpr WORD OCR_HAND = 32649;
+inline const char* const IDC_ARROW = MAKEINTRESOURCE(OCR_NORMAL);
+inline const char* const IDC_IBEAM = MAKEINTRESOURCE(OCR_IBEAM);
+inline const char* const IDC_WAIT = MAKEINTRESOURCE(OCR_WAIT);
+inline const char* const IDC_CROSS = MAKEINTRESOURCE(OCR_CROSS);
+inline const char* const IDC_SIZEALL = MAKEINTRESOURCE(OCR_SIZEALL);
+inline const char* const IDC_NO = MAKEINTRESOURCE(OCR_NO);
+inline const char* const IDC_HAND = MAKEINTRESOURCE(OCR_HAND);
 
 // A standard cursor (null instance), or a cursor resource of the module
 // (group cursor and its image, hot spot included). Null when there is none.

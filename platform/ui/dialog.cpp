@@ -388,9 +388,4 @@ ModalHook SetModalHook(ModalHook hook)
     return previous;
 }
 
-CDialog* CurrentModalDialog()
-{
-    return ModalStack().empty() ? nullptr : ModalStack().back();
-}
-
 }  // namespace platform

@@ -70,7 +70,5 @@ COLORREF DialogBackground();
 // (tests drive dialogs with it). Answers the hook it replaced.
 using ModalHook = std::function<void(CDialog& dialog)>;
 ModalHook SetModalHook(ModalHook hook);
-// The innermost modal dialog running, or null.
-CDialog* CurrentModalDialog();
 
 }  // namespace platform

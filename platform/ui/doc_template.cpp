@@ -124,14 +124,6 @@ void CDocTemplate::SetDefaultTitle(CDocument* document)
     document->SetTitle(title);
 }
 
-BOOL CDocTemplate::SaveAllModified()
-{
-    for (POSITION position = GetFirstDocPosition(); position;)
-        if (!GetNextDoc(position)->SaveModified())
-            return FALSE;
-    return TRUE;
-}
-
 void CDocTemplate::CloseAllDocuments(BOOL)
 {
     std::vector<CDocument*> documents;

@@ -73,8 +73,6 @@ public:
     // Null path: a new document. Answers the document, or null on failure
     // (the failure has been reported).
     virtual CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) = 0;
-    // Asks every document's SaveModified; FALSE as soon as one refuses.
-    virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL endSession);
 
 protected:

@@ -1,8 +1,5 @@
 #include "platform/ui/drag_loop.h"
 
-#include <QCoreApplication>
-#include <QMouseEvent>
-
 #include "platform/core/tick_count.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window_peer.h"
@@ -40,48 +37,6 @@ void GetDragMessage(CWnd* wnd, LPARAM lastPoint, MSG* msg)
 void EndDragLoop()
 {
     EndTrackingSoon();
-}
-
-void PostMouseInput(CWnd* wnd, UINT message, POINT client, UINT keyFlags)
-{
-    WindowPeer* peer = wnd ? wnd->GetPeer() : nullptr;
-    if (!peer)
-        return;
-    QEvent::Type type = QEvent::MouseMove;
-    Qt::MouseButton button = Qt::NoButton;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        type = QEvent::MouseButtonPress;
-        button = Qt::LeftButton;
-        break;
-    case WM_LBUTTONUP:
-        type = QEvent::MouseButtonRelease;
-        button = Qt::LeftButton;
-        break;
-    case WM_RBUTTONDOWN:
-        type = QEvent::MouseButtonPress;
-        button = Qt::RightButton;
-        break;
-    case WM_RBUTTONUP:
-        type = QEvent::MouseButtonRelease;
-        button = Qt::RightButton;
-        break;
-    default:
-        break;
-    }
-    Qt::MouseButtons buttons;
-    if (keyFlags & MK_LBUTTON)
-        buttons |= Qt::LeftButton;
-    if (keyFlags & MK_RBUTTON)
-        buttons |= Qt::RightButton;
-    Qt::KeyboardModifiers modifiers;
-    if (keyFlags & MK_SHIFT)
-        modifiers |= Qt::ShiftModifier;
-    if (keyFlags & MK_CONTROL)
-        modifiers |= Qt::ControlModifier;
-    const QPointF local(client.x, client.y);
-    const QPointF global = peer->mapToGlobal(local);
-    QCoreApplication::postEvent(peer, new QMouseEvent(type, local, global, button, buttons, modifiers));
 }
 
 }  // namespace platform

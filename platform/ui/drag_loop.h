@@ -21,8 +21,4 @@ void GetDragMessage(CWnd* wnd, LPARAM lastPoint, MSG* msg);
 // next press starts a drag of its own.
 void EndDragLoop();
 
-// Tests: mouse input that arrives through the toolkit's queue, so that it
-// reaches a drag loop started by input handled before it.
-void PostMouseInput(CWnd* wnd, UINT message, POINT client, UINT keyFlags);
-
 }  // namespace platform

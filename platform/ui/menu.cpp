@@ -68,13 +68,6 @@ BOOL CMenu::LoadMenu(const char* name)
     return TRUE;
 }
 
-BOOL CMenu::CreateMenu()
-{
-    DestroyMenu();
-    m_loaded = true;
-    return TRUE;
-}
-
 void CMenu::Build(const std::vector<platform::MenuItemTemplate>& items)
 {
     for (const platform::MenuItemTemplate& source : items) {
@@ -150,26 +143,6 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
     const Item* found = Find(item, flags);
     text = found ? found->text : CString();
     return text.GetLength();
-}
-
-UINT CMenu::EnableMenuItem(UINT item, UINT enable)
-{
-    Item* found = Find(item, enable & MF_BYPOSITION);
-    if (!found)
-        return static_cast<UINT>(-1);
-    const UINT previous = found->state & (MF_GRAYED | MF_DISABLED);
-    found->state = (found->state & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    return previous;
-}
-
-UINT CMenu::CheckMenuItem(UINT item, UINT check)
-{
-    Item* found = Find(item, check & MF_BYPOSITION);
-    if (!found)
-        return static_cast<UINT>(-1);
-    const UINT previous = found->state & MF_CHECKED;
-    found->state = (found->state & ~MF_CHECKED) | (check & MF_CHECKED);
-    return previous;
 }
 
 UINT CMenu::GetMenuState(UINT item, UINT flags) const
@@ -406,23 +379,6 @@ void DetachMenuEverywhere(const CMenu* menu)
     }
 }
 
-std::vector<CString> OpenMenuBarPopup(CWnd* wnd, int position)
-{
-    std::vector<CString> texts;
-    WindowPeer* peer = wnd ? wnd->GetSafeHwnd() : nullptr;
-    auto it = Bars().find(peer);
-    if (it == Bars().end() || !it->second.widget)
-        return texts;
-    const QList<QAction*> tops = it->second.widget->actions();
-    if (position < 0 || position >= tops.size() || !tops[position]->menu())
-        return texts;
-    QMenu* sub = tops[position]->menu();
-    emit sub->aboutToShow();
-    for (QAction* action : sub->actions())
-        texts.emplace_back(action->isSeparator() ? "" : action->text().toUtf8().constData());
-    return texts;
-}
-
 int MenuBarHeight(const CWnd* wnd)
 {
     WindowPeer* peer = wnd ? wnd->GetSafeHwnd() : nullptr;
@@ -435,81 +391,6 @@ CMenu* AttachedMenu(const CWnd* wnd)
     WindowPeer* peer = wnd ? wnd->GetSafeHwnd() : nullptr;
     auto it = Bars().find(peer);
     return it == Bars().end() ? nullptr : it->second.menu;
-}
-
-BOOL ChooseMenuItem(CWnd* wnd, UINT id)
-{
-    CMenu* menu = AttachedMenu(wnd);
-    if (!menu || menu->GetMenuState(id, MF_BYCOMMAND) == static_cast<UINT>(-1))
-        return FALSE;
-    wnd->SendMessage(WM_COMMAND, id, 0);
-    return TRUE;
-}
-
-namespace {
-
-// The bar's title and the index of the item holding `id` in its popup.
-struct BarPlace {
-    QMenuBar* bar = nullptr;
-    QAction* title = nullptr;
-    CMenu* popup = nullptr;
-    int item = -1;
-};
-
-BarPlace FindOnBar(CWnd* wnd, UINT id)
-{
-    WindowPeer* peer = wnd ? wnd->GetSafeHwnd() : nullptr;
-    auto it = Bars().find(peer);
-    if (it == Bars().end() || !it->second.widget || !it->second.menu)
-        return {};
-    const QList<QAction*> titles = it->second.widget->actions();
-    int position = 0;
-    for (const CMenu::Item& top : it->second.menu->Items()) {
-        if (!top.popup)
-            continue;
-        const std::vector<CMenu::Item>& items = top.popup->Items();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (!items[i].popup && !(items[i].state & MF_SEPARATOR) && items[i].id == id && position < titles.size())
-                return {it->second.widget.data(), titles[position], top.popup.get(), static_cast<int>(i)};
-        ++position;
-    }
-    return {};
-}
-
-RECT ToRect(const QRect& r)
-{
-    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-}  // namespace
-
-BOOL MenuBarTitleRect(CWnd* wnd, UINT id, RECT* rect)
-{
-    const BarPlace place = FindOnBar(wnd, id);
-    if (!place.bar || !rect)
-        return FALSE;
-    *rect = ToRect(place.bar->actionGeometry(place.title).translated(place.bar->pos()));
-    return TRUE;
-}
-
-BOOL MenuBarItemRect(CWnd* wnd, UINT id, RECT* rect, SIZE* popupSize)
-{
-    const BarPlace before = FindOnBar(wnd, id);
-    QMenu* sub = before.title ? before.title->menu() : nullptr;
-    if (!sub || !rect)
-        return FALSE;
-    // Filled as it is when it opens: the recent files may change its items.
-    emit sub->aboutToShow();
-    const BarPlace place = FindOnBar(wnd, id);
-    const QList<QAction*> actions = sub->actions();
-    if (place.item < 0 || place.item >= actions.size())
-        return FALSE;
-    sub->ensurePolished();
-    sub->adjustSize();
-    *rect = ToRect(sub->actionGeometry(actions[place.item]));
-    if (popupSize)
-        *popupSize = SIZE{sub->width(), sub->height()};
-    return TRUE;
 }
 
 }  // namespace platform

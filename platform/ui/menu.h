@@ -39,7 +39,6 @@ public:
     // FALSE (and an empty menu) when the resource is missing or damaged.
     BOOL LoadMenu(UINT id);
     BOOL LoadMenu(const char* name);
-    BOOL CreateMenu();
     // Empties the menu and takes it off any window showing it.
     BOOL DestroyMenu();
     bool IsLoaded() const { return m_loaded; }
@@ -52,9 +51,6 @@ public:
     // The item's text (without the accelerator part after the tab kept apart);
     // 0 when there is no such item.
     int GetMenuString(UINT item, CString& text, UINT flags) const;
-    // Answer the previous state, or (UINT)-1 for no such item.
-    UINT EnableMenuItem(UINT item, UINT enable);
-    UINT CheckMenuItem(UINT item, UINT check);
     UINT GetMenuState(UINT item, UINT flags) const;
 
     struct Item {
@@ -106,17 +102,5 @@ CMenu* AttachedMenu(const CWnd* wnd);
 int MenuBarHeight(const CWnd* wnd);
 // Takes `menu` off every window showing it.
 void DetachMenuEverywhere(const CMenu* menu);
-// For tests and keyboard-free use: what choosing the item with `id` from
-// `wnd`'s menu bar does. FALSE when the menu has no such item.
-BOOL ChooseMenuItem(CWnd* wnd, UINT id);
-// For tests: what the bar's popup at `position` shows when it opens (its
-// items' texts after their update handlers ran; "" for a separator).
-std::vector<CString> OpenMenuBarPopup(CWnd* wnd, int position);
-// For tests that drive the bar with a real pointer: where the bar's title
-// whose popup holds the command `id` sits in `wnd`'s client area, and where
-// that command's item sits in its popup once it opens, with the popup's size.
-// FALSE when no popup of the bar holds `id`.
-BOOL MenuBarTitleRect(CWnd* wnd, UINT id, RECT* rect);
-BOOL MenuBarItemRect(CWnd* wnd, UINT id, RECT* rect, SIZE* popupSize);
 
 }  // namespace platform

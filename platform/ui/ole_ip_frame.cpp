@@ -129,11 +129,6 @@ BOOL COleDropTarget::Register(CWnd* wnd)
     return TRUE;
 }
 
-void COleDropTarget::Revoke()
-{
-    m_pWnd = nullptr;
-}
-
 BEGIN_MESSAGE_MAP(COleIPFrameWnd, CFrameWnd)
     ON_WM_CREATE()
 END_MESSAGE_MAP()

@@ -73,7 +73,6 @@ class COleDropTarget : public CCmdTarget {
 public:
     // FALSE without a window or when already registered.
     BOOL Register(CWnd* wnd);
-    void Revoke();
     CWnd* GetRegisteredWindow() const { return m_pWnd; }
 
 private:

@@ -48,15 +48,6 @@ void COleDataSource::CacheGlobalData(UINT format, HGLOBAL block)
     }
 }
 
-HGLOBAL COleDataSource::GetCachedData(UINT format) const
-{
-    for (const auto& [held, block] : m_blocks) {
-        if (held == format)
-            return block;
-    }
-    return nullptr;
-}
-
 BOOL COleDataSource::SetClipboard()
 {
     if (!OpenClipboard(nullptr))

@@ -33,7 +33,6 @@ public:
 
     // Takes the block; a second block of one format replaces the first.
     void CacheGlobalData(UINT format, HGLOBAL block);
-    HGLOBAL GetCachedData(UINT format) const;
     int GetCount() const { return static_cast<int>(m_blocks.size()); }
     // Empties the clipboard and hands it every block. FALSE, keeping them,
     // when the clipboard cannot be opened or refuses one (those before it stay).

@@ -299,8 +299,6 @@ bool QtPrintBackend::EndJob(const CPrintInfo&, bool completed)
     return ok;
 }
 
-ImagePrintBackend::ImagePrintBackend(int width, int height, int dotsPerInch) : m_page{width, height, dotsPerInch} {}
-
 bool QtPrintBackend::ChoosePrinter(CWnd* owner)
 {
     EnsureToolkit();
@@ -329,35 +327,6 @@ bool QtPrintBackend::ChoosePrinter(CWnd* owner)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_choice = std::make_unique<Choice>(Choice{printer.printerName(), printer.pageLayout()});
-    return true;
-}
-
-bool ImagePrintBackend::ChoosePrinter(CWnd*)
-{
-    ++m_printerChoices;
-    return !m_cancel;
-}
-
-bool ImagePrintBackend::Setup(CPrintInfo& info, CWnd*, bool askUser)
-{
-    m_askedUser = askUser;
-    if (m_cancel)
-        return false;
-    info.m_page = m_page;
-    return true;
-}
-
-bool ImagePrintBackend::PrintPage(const CPrintInfo&, const Surface& page)
-{
-    m_pages.push_back(page);
-    return true;
-}
-
-bool ImagePrintBackend::EndJob(const CPrintInfo&, bool completed)
-{
-    ++m_jobs;
-    if (completed)
-        ++m_completedJobs;
     return true;
 }
 

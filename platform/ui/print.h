@@ -1,8 +1,7 @@
 // Printing: the print job's information, and the back ends that take the
 // page rasters the views draw. A page is drawn by the program's own DC code
 // into a raster at the printer's resolution; the Qt back end hands it to a
-// system printer chosen in the print dialog or writes a PDF file, the image
-// back end keeps it for tests.
+// system printer chosen in the print dialog or writes a PDF file.
 #pragma once
 
 #include <memory>
@@ -103,28 +102,5 @@ private:
 // The print preview window now open (one at a time: a new preview closes
 // the last), or null.
 CWnd* GetPrintPreviewWindow();
-
-// Keeps every page printed, for tests. The page is `width` x `height` pixels
-// at `dotsPerInch`.
-class ImagePrintBackend : public IPrintBackend {
-public:
-    ImagePrintBackend(int width, int height, int dotsPerInch);
-    void SetCancel(bool cancel) { m_cancel = cancel; }
-
-    bool Setup(CPrintInfo& info, CWnd* owner, bool askUser) override;
-    bool PrintPage(const CPrintInfo& info, const Surface& page) override;
-    bool EndJob(const CPrintInfo& info, bool completed) override;
-    bool ChoosePrinter(CWnd* owner) override;
-
-    std::vector<Surface> m_pages;
-    int m_printerChoices = 0;
-    int m_jobs = 0;
-    int m_completedJobs = 0;
-    bool m_askedUser = false;
-
-private:
-    PrinterPage m_page;
-    bool m_cancel = false;
-};
 
 }  // namespace platform

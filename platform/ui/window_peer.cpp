@@ -131,6 +131,11 @@ void NotePointer(QPoint global)
     PointerState().global = global;
 }
 
+void ForgetPointer()
+{
+    PointerState() = Pointer{};
+}
+
 bool PointerSeen(QPoint* global)
 {
     if (!PointerState().seen)

@@ -100,6 +100,9 @@ WindowPeer* CursorMessageWindow();
 // The last pointer position seen in an event, screen pixels.
 void NotePointer(QPoint global);
 bool PointerSeen(QPoint* global);
+// Where the pointer is becomes unknown again, as before the first event: on
+// the offscreen platform a later window is then under no pointer.
+void ForgetPointer();
 
 // Tracking loops (PeekMessage): translated messages are queued instead of
 // dispatched while one runs.

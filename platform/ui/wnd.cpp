@@ -523,17 +523,6 @@ BOOL CWnd::GetUpdateRect(LPRECT rect, BOOL erase)
     return !IsRectEmpty(&box);
 }
 
-int CWnd::GetUpdateRgn(CRgn* region, BOOL erase)
-{
-    if (!region)
-        return ERROR;
-    RECT box;
-    GetUpdateRect(&box, erase);
-    if (!m_hWnd)
-        return region->CreateRectRgn(0, 0, 0, 0), NULLREGION;
-    return region->CopyRgn(&m_hWnd->m_update);
-}
-
 void CWnd::UpdateWindow()
 {
     if (!m_hWnd || m_hWnd->m_update.IsEmpty())

@@ -347,7 +347,6 @@ public:
     // The bounding box of the update region; FALSE (and an empty rectangle)
     // when it is empty. With `erase` a pending erase is done first.
     BOOL GetUpdateRect(LPRECT rect, BOOL erase = FALSE);
-    int GetUpdateRgn(CRgn* region, BOOL erase = FALSE);
     // Sends the paint message now when the update region is not empty.
     void UpdateWindow();
     // A context on the backing image clipped to the update region, which is

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -258,6 +259,45 @@ TEST_F(AutomationBusTest, ObjectsHeldAtOnceAreBounded)
     EXPECT_EQ(brick, Path(Call(Path(Call(kRoot, QStringLiteral("GetList"))), QStringLiteral("GetBrick"), {0})));
 }
 
+// Two buses at once (a second one only in tests): whichever stops first, the
+// other still hears of objects that go, and when both have stopped the
+// disconnect hook is the one from before, so a bus started later does not
+// hear of them twice, or call itself for ever.
+TEST_F(AutomationBusTest, BusesStoppedInAnyOrderLeaveTheDisconnectHookAsItWas)
+{
+    bus.reset();
+    const DispatchDisconnectHook before = SetDispatchDisconnectHook(nullptr);
+    SetDispatchDisconnectHook(before);
+    for (const bool firstStopsFirst : {true, false}) {
+        SCOPED_TRACE(firstStopsFirst ? "the first stops first" : "the second stops first");
+        auto first = std::make_unique<CAutomationBus>(*server);
+        auto second = std::make_unique<CAutomationBus>(*client);
+        ASSERT_TRUE(first->Start("DodezAR", doc->GetIDispatch(FALSE)));
+        ASSERT_TRUE(second->Start("DodezARTest", doc->GetIDispatch(FALSE)));
+        (firstStopsFirst ? first : second).reset();
+        CAutomationBus& left = firstStopsFirst ? *second : *first;
+        const QString name = CAutomationBus::BusName(firstStopsFirst ? "DodezARTest" : "DodezAR");
+        const QString root = CAutomationBus::RootPath(firstStopsFirst ? "DodezARTest" : "DodezAR");
+        QDBusMessage make = QDBusMessage::createMethodCall(name, root, QLatin1String(CAutomationBus::kInterface),
+                                                           QStringLiteral("MakeBrick"));
+        make.setArguments(Brick(1030, 0, 0, 0, 0, 0, false));
+        ASSERT_EQ(QDBusMessage::ReplyMessage, (firstStopsFirst ? server : client)->call(make, QDBus::BlockWithGui, 5000).type());
+        ASSERT_EQ(1, left.GetExportedCount());
+        doc->GetBrickList()->DeleteContents();
+        EXPECT_EQ(0, left.GetExportedCount()) << "the brick that went is still published";
+        first.reset();
+        second.reset();
+        const DispatchDisconnectHook after = SetDispatchDisconnectHook(nullptr);
+        SetDispatchDisconnectHook(after);
+        EXPECT_EQ(before, after);
+    }
+    bus = std::make_unique<CAutomationBus>(*server);
+    ASSERT_TRUE(bus->Start("DodezAR", doc->GetIDispatch(FALSE)));
+    Path(Call(kRoot, QStringLiteral("MakeBrick"), Brick(1030, 0, 0, 0, 0, 0, false)));
+    doc.reset();
+    EXPECT_EQ(0, bus->GetExportedCount());
+}
+
 // gdbus types its arguments from the introspection data, so this shows that
 // another binding can read it and drive the program with it.
 TEST_F(AutomationBusTest, GdbusDrivesTheDocument)
@@ -302,6 +342,20 @@ TEST_F(AutomationBusTest, TheNameBelongsToOneProgram)
     EXPECT_EQ(2u, doc->GetRefCount());  // the first bus's reference only
 
     // On the session bus, here the private one, the name is taken as well.
+    // The address and the session connection go back as they were for the
+    // tests after this one.
+    const QByteArray sessionAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool hadSessionAddress = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    struct Restore {
+        std::function<void()> restore;
+        ~Restore() { restore(); }
+    } restore{[&] {
+        if (hadSessionAddress)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
+    }};
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
     QString problem;
     EXPECT_EQ(nullptr, CAutomationBus::OnSessionBus("DodezAR", doc->GetIDispatch(FALSE), problem));

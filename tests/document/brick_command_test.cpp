@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "document/brick_command.h"
@@ -50,6 +51,24 @@ TEST(BrickCommandBase, MenuTextNamesTheCommandOnlyWhenItHasALabel)
         CBrickCommand command(c.label);
         EXPECT_EQ(MenuText(command, c.undone), c.text) << c.label;
     }
+}
+
+// Each label reads its own words between "&Undo " and the accelerator; a
+// label without a string of its own would read another's or nothing.
+TEST(BrickCommandBase, EveryLabelHasItsOwnText)
+{
+    std::set<std::string> seen;
+    for (WORD label = CBrickCommand::labelCut; label < CBrickCommand::labelEnd; ++label) {
+        CBrickCommand command(label);
+        const std::string text = MenuText(command, FALSE);
+        ASSERT_TRUE(text.starts_with("&Undo ") && text.ends_with("\tCtrl+Z")) << label << ": " << text;
+        const std::string name = text.substr(6, text.size() - 6 - 7);
+        EXPECT_FALSE(name.empty()) << label;
+        EXPECT_EQ(name.find('&'), std::string::npos) << label << ": " << text;
+        EXPECT_TRUE(seen.insert(name).second) << label << " reads like another label: " << name;
+    }
+    CBrickCommand beyond(CBrickCommand::labelEnd);
+    EXPECT_EQ(MenuText(beyond, FALSE), "&Undo ");
 }
 
 TEST(BrickCommandBase, TheBaseOnlyFlipsItsUndoneFlag)

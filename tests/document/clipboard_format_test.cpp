@@ -6,6 +6,7 @@
 
 #include "document/clipboard_format.h"
 #include "platform/core/exceptions.h"
+#include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
 
 using namespace doctest;

@@ -28,7 +28,7 @@ namespace cmdtest {
 
 namespace tk = testkit;
 
-constexpr SHORT kPlate = tk::kBuiltIn;  // (0,0,0)-(1,1,1)
+inline const SHORT kPlate = tk::kBuiltIn;  // (0,0,0)-(1,1,1)
 constexpr SHORT kBlock = 3000;          // 3 by 2 by 1, turned 2 by 3
 constexpr SHORT kLong = 3001;           // 16 by 8 by 3, turned 8 by 16
 constexpr SHORT kNoYellow = 3002;       // 1 by 1 by 1; colour 3 is refused

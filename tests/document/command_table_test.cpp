@@ -12,6 +12,7 @@
 #include "document/brick_command.h"
 #include "platform/core/cmd_ui.h"
 #include "platform/core/message_map.h"
+#include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
 
 using namespace doctest;

@@ -1,6 +1,7 @@
 // The document driven by name: making bricks, the current choices, the
 // background and baseplate, pictures, and what needs the windows.
 #include "document/document_automation.h"
+#include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
 #include "tests/support/scoped_hook.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/doc_template.h"
+#include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
 
 using namespace doctest;

@@ -5,6 +5,7 @@
 #include "document/brick_command.h"
 #include "platform/core/cmd_ui.h"
 #include "platform/ui/controls.h"
+#include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
 
 using namespace doctest;

@@ -12,6 +12,7 @@
 #include "document/brick_command.h"
 #include "document/preview.h"
 #include "platform/core/cmd_ui.h"
+#include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
 
 using namespace doctest;

@@ -23,6 +23,7 @@
 #include "document/move_command.h"
 #include "document/paint_brick_command.h"
 #include "platform/core/exceptions.h"
+#include "resources/resource_ids.h"
 #include "tests/document/command_fixture.h"
 
 namespace {

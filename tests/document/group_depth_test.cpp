@@ -6,6 +6,7 @@
 #include "document/brick_command.h"
 #include "document/group_command.h"
 #include "platform/core/cmd_ui.h"
+#include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
 #include "tests/support/scoped_hook.h"
 #include "tests/support/small_stack.h"

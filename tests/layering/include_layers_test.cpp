@@ -143,7 +143,7 @@ TEST(IncludeLayers, TheRuleTellsWhichIncludesReachUp)
         {"views/pane.cpp", "#include \"shell/app.h\"", false},
         {"platform/gdi/dc.cpp", "#include \"platform/widgets/x.h\"", false},
         // Qt belongs to platform/ only.
-        {"platform/ui/event_loop.cpp", "#include <QTimer>", true},
+        {"platform/ui/app.cpp", "#include <QTimer>", true},
         {"platform/gdi/surface.cpp", "#include <QtGui/QImage>", true},
         {"foundation/sound_player.cpp", "#include <QTimer>", false},
         {"model/brick.cpp", "#include <QtCore/QString>", false},

@@ -11,6 +11,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
+#include "resources/resource_ids.h"
 #include "tests/model/model_fixture.h"
 
 namespace tk = testkit;

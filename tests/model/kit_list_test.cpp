@@ -13,6 +13,7 @@
 #include "model/brick_class_library.h"
 #include "platform/core/hooks.h"
 #include "platform/gdi/palette.h"
+#include "resources/resource_ids.h"
 #include "tests/model/model_test_kit.h"
 #include "tests/support/pe_library.h"
 

@@ -17,6 +17,7 @@
 #include "platform/ui/idle.h"
 #include "platform/ui/print.h"
 #include "platform/ui/view.h"
+#include "tests/support/image_print_backend.h"
 #include "tests/support/scoped_hook.h"
 
 namespace {

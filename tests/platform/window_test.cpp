@@ -10,8 +10,8 @@
 #include "platform/gdi/dc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/synthetic_input.h"
 #include "platform/ui/wnd.h"
+#include "tests/support/synthetic_input.h"
 
 namespace {
 

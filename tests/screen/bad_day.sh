@@ -30,16 +30,16 @@ cleanup() {
   [ -n "$program_pid" ] && kill -KILL "$program_pid" 2> /dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
   [ -n "$mounted" ] && umount "$mounted" 2> /dev/null || true
+  stop_private_bus
 }
 trap cleanup EXIT
 
-rm -rf "$home" "$prog"
-mkdir -p "$home/config" "$home/data" "$home/runtime" "$prog"
-chmod 700 "$home/runtime"
+rm -rf "$prog"
+mkdir -p "$prog"
+screen_home "$home"
 folder=$(dirname "$program")
 cp "$program" "$prog/dizado"
 cp -r "$folder/kits" "$folder/backgrnd" "$prog/"
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
 # Its exit status counts, but not what the system's D-Bus and font libraries
 # leave unfreed at exit under the leak checker.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -89,7 +89,7 @@ ended() {  # waits up to 10 s for the program to end; its status must be 0
   wait_for_exit 10 "$1"
 }
 models() {
-  find "$home/data/dizado" -name '*.brk' -not -path '*/rescued/*' 2> /dev/null | sort
+  find "$XDG_DATA_HOME/dizado" -name '*.brk' -not -path '*/rescued/*' 2> /dev/null | sort
 }
 at() { "$checker" point $pane "$@"; }
 build() {  # brick list row, then grid cells x y
@@ -187,8 +187,8 @@ answer_boxes full_exit 5
 # One box for the save that failed, one for where the model went instead.
 [ "$answered" -ge 2 ] || fail "Exit with a full models folder did not say both that it failed and where the model went"
 ended "Exit with a full models folder"
-rescued=$(find "$home/data/dizado/rescued" -name '*.brk' 2> /dev/null | sort)
-[ -n "$rescued" ] || fail "no rescued model under $home/data/dizado/rescued"
+rescued=$(find "$XDG_DATA_HOME/dizado/rescued" -name '*.brk' 2> /dev/null | sort)
+[ -n "$rescued" ] || fail "no rescued model under $XDG_DATA_HOME/dizado/rescued"
 echo "bad day: rescued $rescued"
 [ "$(echo "$rescued" | wc -l)" = 1 ] || fail "more than one rescued model: $rescued"
 "$checker" holds "$rescued" 3 12 4 0 0 || fail "the rescued model does not hold the brick built"

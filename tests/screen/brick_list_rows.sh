@@ -20,13 +20,12 @@ begin_screen_test "brick list rows" "list_" Xvfb xdotool xwd xwdtopnm pnmtopng
 
 home="$shots/list-home"
 prog="$shots/list-program"
-rm -rf "$home" "$prog"
-mkdir -p "$home/config" "$home/data" "$home/runtime" "$prog/kits"
-chmod 700 "$home/runtime"
+rm -rf "$prog"
+mkdir -p "$prog/kits"
+screen_home "$home"
 cp "$program" "$prog/dizado"
 cp -r "$(dirname "$program")/backgrnd" "$prog/"
 cp "$kit" "$prog/kits/"
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 start_xvfb 1024x768 "$shots/list_xvfb.log" "$test_name"

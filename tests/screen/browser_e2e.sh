@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A child at the program in a real X server (Xvfb), with a real pointer: signs
-# in, saves three models, opens the browser and the second model, deletes one
+# in, builds and saves three models, opens the browser (its screenshot is the
+# README's) and the second model, deletes one
 # with the trash can, chooses a background picture and then a colour, and
 # watches About turn two pages. A screenshot of each screen is kept in the
 # given folder (e2e_*.png) to be looked at; the files on disk and what the
@@ -16,16 +17,14 @@ begin_screen_test "browser e2e" "e2e_" Xvfb xwd xwdtopnm pnmtopng pnmcut pnmnora
 start_xvfb 1024x768 "$shots/e2e_xvfb.log" "$test_name"
 
 home="$shots/e2e-home"
-rm -rf "$home"
-mkdir -p "$home/config/dizado" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
+screen_home "$home"
+mkdir -p "$XDG_CONFIG_HOME/dizado"
 # New users may delete and hear nothing.
-printf '[default]\nFileDelete=1\nSoundOn=0\n' > "$home/config/dizado/dizado.ini"
-XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb \
-  start_program "$shots/e2e_program.log" "$program"
+printf '[default]\nFileDelete=1\nSoundOn=0\n' > "$XDG_CONFIG_HOME/dizado/dizado.ini"
+start_program "$shots/e2e_program.log" "$program"
 
 models() {
-  find "$home/data" -name '*.brk' | wc -l
+  find "$XDG_DATA_HOME" -name '*.brk' | wc -l
 }
 has_models() {
   [ "$(models)" -eq "$1" ]
@@ -67,10 +66,13 @@ xdotool type --delay 20 "Kim"
 xdotool key Return
 wait_for_close 10 signin
 shot frame
+pane_place
+read -r pane_x pane_y pane_width pane_height <<< "$pane"
 
-# Three models, each with a background of its own (a change worth saving):
-# Background, a colour or a picture, OK, Save, New. The screen of each is
-# kept to be told again when it is opened.
+# Three models, each with a background of its own and a row of bricks one
+# longer than the model before (the new-brick tool is the one the program
+# starts with): Background, a colour or a picture, OK, clicks on the ground,
+# Save, New. The screen of each is kept to be told again when it is opened.
 for model in 1 2 3; do
   open_browser IDM_BACKGROUND backgrounds
   if [ "$model" = 2 ]; then
@@ -80,6 +82,14 @@ for model in 1 2 3; do
     no_picture
   fi
   close_browser backgrounds IDOK
+  for ((brick = 0; brick <= model; brick++)); do
+    click_changing $((pane_x + pane_width / 2 - 60 + 40 * brick)) $((pane_y + pane_height * 3 / 4))
+  done
+  # The last brick placed is selected and blinks: Escape selects none, so
+  # that the screen holds still to be told again.
+  xdotool key Escape
+  rest_pointer
+  shot
   cp "$(last_shot)" "$shots/e2e_model_$model.ppm"
   press_on frame IDM_FILE_SAVE
   wait_until 10 has_models "$model" || fail "model $model was not saved"
@@ -118,7 +128,6 @@ swatch=$("$dialog_show" colour 3)
 no_picture background_colour
 close_browser backgrounds IDOK background_colour_chosen
 [ "$(cksum < "$(last_shot)")" != "$picture" ] || fail "the colour did not take the picture's place"
-pane_place
 read -r left top width height <<< "$pane"
 for corner in "$((left + 4)) $((top + 4))" "$((left + width - 5)) $((top + height - 5))"; do
   # shellcheck disable=SC2086

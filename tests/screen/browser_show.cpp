@@ -26,6 +26,7 @@
 #include "shell/file_browser_dlg.h"
 #include "shell/sign_in_dlg.h"
 #include "tests/screen/control_names.h"
+#include "tests/support/synthetic_input.h"
 
 namespace {
 

@@ -21,10 +21,7 @@ begin_screen_test "child e2e" "child_" Xvfb xdotool xwd xwdtopnm pnmtopng
 start_xvfb 1024x768 "$shots/child_xvfb.log" "$test_name"
 
 home="$shots/child-home"
-rm -rf "$home"
-mkdir -p "$home/config" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
+screen_home "$home"
 # Its exit status counts, but not what the system's D-Bus and font libraries
 # leave unfreed at exit under the leak checker.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -51,7 +48,7 @@ quit() {
   wait_for_exit 10 "Exit"
 }
 models() {
-  find "$home/data" -name '*.brk' | sort
+  find "$XDG_DATA_HOME" -name '*.brk' | sort
 }
 
 start first
@@ -80,7 +77,7 @@ saved=$(models)
 echo "child e2e: saved $saved"
 # The user's folder is named by the time the child first signed in, the model
 # by the time it was saved: each eight lower-case hexadecimal digits.
-[[ "$saved" =~ ^$home/data/dizado/[0-9a-f]{8}/[0-9a-f]{8}\.brk$ ]] || fail "the model is not under its automatic name in a user folder"
+[[ "$saved" =~ ^$XDG_DATA_HOME/dizado/[0-9a-f]{8}/[0-9a-f]{8}\.brk$ ]] || fail "the model is not under its automatic name in a user folder"
 # The first brick where it was put; the second turned about its middle, its
 # nudge undone.
 "$checker" holds "$saved" "$colour" 3 3 0 0 10 4 0 3 || fail "the model does not hold the bricks placed"
@@ -88,9 +85,9 @@ echo "child e2e: saved $saved"
 start second
 sign_in signin_again
 [ "$(models)" = "$saved" ] || { models; fail "signing in again did not find the same folder and model"; }
-[ "$(ls "$home/data/dizado" | wc -l)" = 1 ] || { ls "$home/data/dizado"; fail "signing in again made a new user folder"; }
-grep -q "^Directory=$(basename "$(dirname "$saved")")" "$home/config/dizado/dizado.ini" ||
-  { cat "$home/config/dizado/dizado.ini"; fail "the model's folder is not the user's"; }
+[ "$(ls "$XDG_DATA_HOME/dizado" | wc -l)" = 1 ] || { ls "$XDG_DATA_HOME/dizado"; fail "signing in again made a new user folder"; }
+grep -q "^Directory=$(basename "$(dirname "$saved")")" "$XDG_CONFIG_HOME/dizado/dizado.ini" ||
+  { cat "$XDG_CONFIG_HOME/dizado/dizado.ini"; fail "the model's folder is not the user's"; }
 
 # A second start while one runs ends at once with 0 and nothing to say (no
 # one waits for its word), and leaves the first running.

@@ -22,12 +22,11 @@ begin_screen_test "hostile folder" "hostile_" Xvfb xwd xwdtopnm pnmtopng xdotool
 start_xvfb 1024x768 "$shots/hostile_xvfb.log" "$test_name"
 
 home="$shots/hostile-home"
-rm -rf "$home"
-mkdir -p "$home/config/dizado" "$home/data/dizado/beef0000" "$home/data/dizado/beef0001" "$home/runtime"
-chmod 700 "$home/runtime"
-ann="$home/data/dizado/beef0000"
-bo="$home/data/dizado/beef0001"
-cat > "$home/config/dizado/dizado.ini" << 'EOF'
+screen_home "$home"
+mkdir -p "$XDG_CONFIG_HOME/dizado" "$XDG_DATA_HOME/dizado/beef0000" "$XDG_DATA_HOME/dizado/beef0001"
+ann="$XDG_DATA_HOME/dizado/beef0000"
+bo="$XDG_DATA_HOME/dizado/beef0001"
+cat > "$XDG_CONFIG_HOME/dizado/dizado.ini" << 'EOF'
 [default]
 FileDelete=1
 SoundOn=0
@@ -45,7 +44,6 @@ SoundOn=0
 FileDelete=1
 PrintOn=0
 EOF
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 sign_in() {  # name

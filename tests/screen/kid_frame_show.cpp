@@ -23,9 +23,11 @@
 #include "model/kit_list.h"
 #include "platform/ui/app.h"
 #include "platform/ui/doc_template.h"
+#include "resources/resource_ids.h"
 #include "shell/kid_frame.h"
 #include "shell/kid_frame_host.h"
 #include "tests/screen/control_names.h"
+#include "tests/support/menu_driver.h"
 #include "views/iso_brick_pane.h"
 
 namespace {

@@ -32,6 +32,7 @@
 #include "model/brick_class_library.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/surface.h"
+#include "resources/resource_ids.h"
 #include "tests/screen/ppm_picture.h"
 #include "views/iso_brick_pane.h"
 

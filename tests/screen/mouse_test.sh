@@ -23,13 +23,10 @@ rm -f "$model" "$shots/mouse.pbk"
 
 start_xvfb 1024x768 "$shots/mouse_xvfb.log" "$test_name"
 
-runtime="$shots/mouse_runtime"
-mkdir -p "$runtime" && chmod 700 "$runtime"
-rm -rf "$shots/mouse_config" "$shots/mouse_data"
+screen_home "$shots/mouse-home"
 # Its exit status counts, but not what the system's D-Bus and font libraries
 # leave unfreed at exit under the leak checker.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$shots/mouse_config" XDG_DATA_HOME="$shots/mouse_data" \
   start_program "$shots/mouse_program.log" "$program" "$model"
 
 # The sign-in comes first: a name typed into its name field, and Enter.

@@ -22,11 +22,8 @@ rm -f "$model" "$shots/edges.pbk"
 
 start_xvfb 1024x768 "$shots/edges_xvfb.log" "$test_name"
 home="$shots/edges-home"
-rm -rf "$home"
-mkdir -p "$home/config" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
+screen_home "$home"
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
   start_program "$shots/edges_program.log" "$program" "$model"
 shot
 xdotool key ctrl+a

@@ -31,8 +31,10 @@ if [ "$(id -u)" = 0 ]; then
 else
   chmod a-w "$home"
 fi
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 export HOME="$home" XDG_RUNTIME_DIR="$shots/readonly-runtime" QT_QPA_PLATFORM=xcb
+# A session bus of its own: the desktop's may hold a child's copy.
+private_bus
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 start_xvfb 1024x768 "$shots/readonly_xvfb.log" "$test_name"

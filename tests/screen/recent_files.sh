@@ -20,12 +20,10 @@ begin_screen_test "recent files" "recent_" Xvfb xwd xwdtopnm pnmtopng xdotool
 start_xvfb 1024x768 "$shots/recent_xvfb.log" "$test_name"
 
 home="$shots/recent-home"
-rm -rf "$home"
-mkdir -p "$home/config/dizado" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
-profile="$home/config/dizado/dizado.ini"
+screen_home "$home"
+mkdir -p "$XDG_CONFIG_HOME/dizado"
+profile="$XDG_CONFIG_HOME/dizado/dizado.ini"
 printf '[default]\nFileDelete=1\nSoundOn=0\n' > "$profile"
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 start() {  # run name
@@ -44,7 +42,7 @@ exit_program() {  # run name
   wait_for_exit 10 "$1"
 }
 models() {
-  find "$home/data/dizado" -name '*.brk' -not -path '*/rescued/*' | sort
+  find "$XDG_DATA_HOME/dizado" -name '*.brk' -not -path '*/rescued/*' | sort
 }
 has_models() {
   [ "$(models | wc -l)" -eq "$1" ]

@@ -17,11 +17,8 @@ begin_screen_test "screenshot test" "" Xvfb xwd xwdtopnm pnmtopng xdotool
 
 start_xvfb 1024x768 "$shots/xvfb.log" "$test_name"
 
-runtime="$shots/runtime"
-mkdir -p "$runtime" && chmod 700 "$runtime"
-rm -rf "$shots/config" "$shots/data"
-XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$shots/config" XDG_DATA_HOME="$shots/data" \
-  start_program "$shots/program.log" "$program" "$shots/fixture.brk"
+screen_home "$shots/screenshot-home"
+start_program "$shots/program.log" "$program" "$shots/fixture.brk"
 
 # The sign-in comes first: a name typed into its name field, and Enter.
 shot signin

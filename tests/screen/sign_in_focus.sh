@@ -26,7 +26,7 @@ signed_in() { grep -q '^LastUser=' "$ini"; }
 wait_until 5 signed_in || true
 shot signed_in
 grep -q '^LastUser=Mia$' "$ini" || { cat "$ini"; fail "Return did not sign in the name typed without a click"; }
-[ "$(ls "$home/data/dizado")" = 0000abcd ] || { ls "$home/data/dizado"; fail "Mia got a new folder"; }
+[ "$(ls "$XDG_DATA_HOME/dizado")" = 0000abcd ] || { ls "$XDG_DATA_HOME/dizado"; fail "Mia got a new folder"; }
 grep -q '^name001=' "$ini" && { cat "$ini"; fail "Mia was listed a second time"; }
 [ "$(grep -c '^Directory=' "$ini")" = 1 ] || { cat "$ini"; fail "a second user was made"; }
 echo "sign-in focus: screenshots in $shots"

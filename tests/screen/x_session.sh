@@ -5,6 +5,16 @@
 # (the kid frame and dialog checkers, which lay the program's windows out with
 # its own code).
 
+source "$(dirname "${BASH_SOURCE[0]}")/../automation/private_home.sh"
+
+# The program's desktop of its own under DIR (emptied first): a home with its
+# XDG folders and runtime folder (private_home), and a session bus, so that
+# the test passes while a child's copy of the program runs beside it.
+screen_home() {
+  private_home "$1" xcb
+  private_bus
+}
+
 # Ends the test with its name and the words given.
 fail() {
   echo "${test_name:-screen test}: $*"
@@ -123,24 +133,22 @@ require_tools() {
   done
 }
 
-# For the EXIT trap: ends the program (program_pid) and the X server
-# (xvfb_pid) the test started, if they still run.
+# For the EXIT trap: ends the program (program_pid), the X server (xvfb_pid)
+# and the session bus (bus_pid) the test started, if they still run.
 end_session() {
   [ -n "${program_pid:-}" ] && kill "$program_pid" 2> /dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2> /dev/null || true
+  stop_private_bus
 }
 
 # A fresh home in DIR whose settings know one child, Mia, with her folder
 # 0000abcd and the sounds off (its settings file in ini); the program started
 # next keeps its settings, models and lock there, in a real X server.
 known_child_home() {
-  local home=$1
-  rm -rf "$home"
-  mkdir -p "$home/config/dizado" "$home/data/dizado/0000abcd" "$home/runtime"
-  chmod 700 "$home/runtime"
-  ini="$home/config/dizado/dizado.ini"
+  screen_home "$1"
+  mkdir -p "$XDG_CONFIG_HOME/dizado" "$XDG_DATA_HOME/dizado/0000abcd"
+  ini="$XDG_CONFIG_HOME/dizado/dizado.ini"
   printf '[Names]\nname000=Mia\n[Mia]\nDirectory=0000abcd\nSoundOn=0\n' > "$ini"
-  export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=xcb
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 }
 

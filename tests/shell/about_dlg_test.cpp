@@ -9,11 +9,11 @@
 
 #include "platform/core/hooks.h"
 #include "platform/core/tick_count.h"
-#include "platform/ui/synthetic_input.h"
 #include "platform/ui/timers.h"
 #include "resources/resource_ids.h"
 #include "shell/about_dlg.h"
 #include "tests/shell/app_fixture.h"
+#include "tests/support/synthetic_input.h"
 
 namespace shelltest {
 namespace {

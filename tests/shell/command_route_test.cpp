@@ -24,12 +24,14 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/synthetic_input.h"
+#include "resources/resource_ids.h"
 #include "shell/in_place_frame.h"
 #include "shell/kid_frame.h"
 #include "shell/kid_frame_host.h"
 #include "tests/shell/app_fixture.h"
 #include "tests/shell/kit_shell.h"
+#include "tests/support/menu_driver.h"
+#include "tests/support/synthetic_input.h"
 #include "views/iso_brick_pane.h"
 
 namespace shelltest {
@@ -184,6 +186,7 @@ protected:
         SetKidFrameHost(&shell);
         SetDocumentShell(&shell);
         platform::EnsureToolkit();
+        previousMain = AfxGetThread()->m_pMainWnd;
         previousFrames = platform::SetDocumentFrames(platform::WindowDocumentFrames());
         previousKeys = platform::SetKeyStateHook([this](int key) -> SHORT { return held.count(key) ? -32768 : 0; });
         // A recent file, so that its item is there to choose.
@@ -192,6 +195,9 @@ protected:
     }
     void TearDown() override
     {
+        // The kid frame the first document made is the main window: closing
+        // it as such would ask the program to quit.
+        AfxGetThread()->m_pMainWnd = previousMain;
         if (inPlace)
             inPlace->DestroyWindow();
         containerDoc.DestroyWindow();
@@ -274,6 +280,7 @@ protected:
     CSingleDocTemplate docTemplate{IDR_MAINFRAME, RUNTIME_CLASS(CDizadoDoc), RUNTIME_CLASS(CKidFrame),
                                    RUNTIME_CLASS(CIsoBrickPane)};
     platform::IDocumentFrames* previousFrames = nullptr;
+    CWnd* previousMain = nullptr;
     platform::KeyStateHook previousKeys;
     std::set<int> held;
     CDizadoDoc* doc = nullptr;

@@ -6,6 +6,7 @@
 #include "shell/settings_dlg.h"
 #include "shell/sign_in_dlg.h"
 #include "tests/shell/app_fixture.h"
+#include "tests/support/synthetic_input.h"
 
 namespace shelltest {
 namespace {

@@ -14,12 +14,12 @@
 #include "foundation/sound_player.h"
 #include "platform/core/hooks.h"
 #include "platform/core/resources.h"
-#include "platform/ui/synthetic_input.h"
 #include "resources/dialog_ids.h"
 #include "shell/browser_commands.h"
 #include "shell/file_browser_dlg.h"
 #include "tests/shell/app_fixture.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/synthetic_input.h"
 #include "views/iso_brick_pane.h"
 
 namespace shelltest {

@@ -12,10 +12,11 @@
 #include "model/kit_list.h"
 #include "platform/ui/app.h"
 #include "platform/ui/doc_template.h"
-#include "platform/ui/synthetic_input.h"
+#include "resources/resource_ids.h"
 #include "shell/in_place_frame.h"
 #include "shell/kid_frame.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/synthetic_input.h"
 #include "views/iso_brick_pane.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "shell/kid_frame.h"
 #include "shell/kid_frame_host.h"
 #include "shell_fixture.h"
+#include "tests/support/menu_driver.h"
 #include "tests/support/scoped_hook.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // picture chosen by state, toggles.
 #include <gtest/gtest.h>
 
-#include "platform/ui/synthetic_input.h"
 #include "resources/resource_ids.h"
 #include "shell/gtrans_button.h"
 #include "shell_fixture.h"
+#include "tests/support/synthetic_input.h"
 
 namespace {
 

@@ -11,8 +11,10 @@
 #include "platform/ui/win_app.h"
 #include "platform/ui/document.h"
 #include "resources/dialog_ids.h"
+#include "resources/resource_ids.h"
 #include "shell/kid_frame.h"
 #include "tests/shell/app_fixture.h"
+#include "tests/support/menu_driver.h"
 #include "tests/support/message_box_recorder.h"
 
 namespace shelltest {

@@ -9,9 +9,9 @@
 
 #include "platform/core/tick_count.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/synthetic_input.h"
 #include "platform/ui/timers.h"
 #include "tests/fixtures/ui/dialogs_ids.h"
+#include "tests/support/synthetic_input.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

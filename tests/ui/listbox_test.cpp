@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
-#include "platform/ui/synthetic_input.h"
 #include "platform/ui/window_peer.h"
+#include "tests/support/synthetic_input.h"
 
 namespace {
 

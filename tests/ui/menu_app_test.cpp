@@ -15,11 +15,13 @@
 #include "platform/ui/frame_wnd.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/print.h"
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/temp_home.h"
-#include "platform/ui/synthetic_input.h"
 #include "platform/ui/window_peer.h"
 #include "tests/fixtures/ui/dialogs_ids.h"
+#include "tests/support/image_print_backend.h"
+#include "tests/support/menu_driver.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/synthetic_input.h"
+#include "tests/support/temp_home.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The mouse tools as a user drives them: mouse input goes through the layer's
 // toolkit path into a pane in a window (headless), drags run the layer's drag
 // loop, and what the commands did is read back from the model and the undo.
+#include "resources/resource_ids.h"
+#include "tests/support/synthetic_input.h"
 #include "views_fixture.h"
 
 #include <chrono>
@@ -18,7 +20,6 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/drag_loop.h"
 #include "platform/ui/frame_wnd.h"
-#include "platform/ui/synthetic_input.h"
 #include "tests/support/message_box_recorder.h"
 #include "views/pane_mouse_site.h"
 

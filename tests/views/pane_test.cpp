@@ -1,3 +1,4 @@
+#include "resources/resource_ids.h"
 #include "views_fixture.h"
 
 #include "foundation/notification_codes.h"

@@ -1,3 +1,4 @@
+#include "tests/support/image_print_backend.h"
 #include "views_fixture.h"
 
 #include <filesystem>

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/cmd_target.h"
 #include "platform/core/hooks.h"
 #include "platform/ui/app.h"
@@ -153,8 +156,15 @@ QString ErrorText(HRESULT hr, const EXCEPINFO& error)
     }
 }
 
-// The bus that publishes objects; one for the program.
-CAutomationBus* g_pActiveBus = nullptr;
+// The buses that publish objects (one in the program; a second only in
+// tests), told of every object that disconnects, and the hook that was there
+// before the first of them started. A bus that stops leaves the others told.
+std::vector<CAutomationBus*>& ActiveBuses()
+{
+    static std::vector<CAutomationBus*> buses;
+    return buses;
+}
+DispatchDisconnectHook g_previousHook = nullptr;
 
 }  // namespace
 
@@ -210,8 +220,9 @@ bool CAutomationBus::Start(const char* progId, IDispatch* root)
     m_strName = name;
     m_pRoot = root;
     m_pRoot->AddRef();
-    g_pActiveBus = this;
-    m_previousHook = SetDispatchDisconnectHook(&CAutomationBus::OnDisconnected);
+    if (ActiveBuses().empty())
+        g_previousHook = SetDispatchDisconnectHook(&CAutomationBus::OnDisconnected);
+    ActiveBuses().push_back(this);
     m_watcher = std::make_unique<QDBusServiceWatcher>(QString(), m_connection,
                                                       QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(m_watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this,
@@ -225,9 +236,11 @@ void CAutomationBus::Stop()
         m_connection.unregisterObject(m_strRoot, QDBusConnection::UnregisterTree);
         m_connection.unregisterService(m_strName);
     }
-    if (g_pActiveBus == this) {
-        SetDispatchDisconnectHook(m_previousHook);
-        g_pActiveBus = nullptr;
+    std::vector<CAutomationBus*>& active = ActiveBuses();
+    if (const auto it = std::find(active.begin(), active.end(), this); it != active.end()) {
+        active.erase(it);
+        if (active.empty())
+            SetDispatchDisconnectHook(g_previousHook);
     }
     m_nClientOwned = 0;
     m_waiting.clear();
@@ -355,14 +368,17 @@ void CAutomationBus::Unexport(std::map<QString, Exported>::iterator it)
 
 void CAutomationBus::OnDisconnected(IDispatch* dispatch)
 {
-    CAutomationBus* bus = g_pActiveBus;
-    if (!bus)
-        return;
-    if (bus->m_previousHook)
-        bus->m_previousHook(dispatch);
-    const auto known = bus->m_paths.find(dispatch);
-    if (known != bus->m_paths.end())
-        bus->Unexport(bus->m_objects.find(known->second));
+    if (g_previousHook)
+        g_previousHook(dispatch);
+    // A copy: releasing an object may stop a bus.
+    const std::vector<CAutomationBus*> active = ActiveBuses();
+    for (CAutomationBus* bus : active) {
+        if (std::find(ActiveBuses().begin(), ActiveBuses().end(), bus) == ActiveBuses().end())
+            continue;
+        const auto known = bus->m_paths.find(dispatch);
+        if (known != bus->m_paths.end())
+            bus->Unexport(bus->m_objects.find(known->second));
+    }
 }
 
 void CAutomationBus::ReleaseClient(const QString& client)

@@ -119,7 +119,6 @@ private:
     quint64 m_nNextId = 1;
     size_t m_nMaxExported = kMaxExported;
     size_t m_nClientOwned = 0;
-    DispatchDisconnectHook m_previousHook = nullptr;
     std::unique_ptr<QDBusServiceWatcher> m_watcher;
     // Calls that came while one was being served, and clients that left
     // meanwhile (their objects may be in use by the running call).

@@ -86,9 +86,4 @@ void StopAutomationServing()
     ServingBus().reset();
 }
 
-CAutomationBus* AutomationServingBus()
-{
-    return ServingBus().get();
-}
-
 }  // namespace platform

@@ -20,8 +20,6 @@ void StopAutomationServing();
 // Whether the session announces a bus (its address, or the user bus's
 // socket), so that reaching it starts no bus of its own.
 bool SessionBusAnnounced();
-// Null when not serving.
-CAutomationBus* AutomationServingBus();
 // Runs from the main loop when the session bus the server is on goes away
 // (the session ended); empty: nothing. Answers the hook it replaced.
 std::function<void()> SetAutomationBusLostHook(std::function<void()> lost);

@@ -1,6 +1,6 @@
-// Input made up by the program or its tests, sent through the toolkit so that
-// it takes the same path as the user's: event translation, capture, cursor
-// messages, tracking loops.
+// Input a test makes up, sent through the toolkit so that it takes the same
+// path as a person's: event translation, capture, cursor messages, tracking
+// loops. Test drivers of the layer's windows; the program has no use for them.
 #pragma once
 
 #include "platform/core/types.h"
@@ -19,6 +19,15 @@ enum class MouseButton { None, Left, Right, Middle };
 void SendMouseInput(CWnd* wnd, MouseAction action, MouseButton button, POINT client, UINT buttons, UINT keys);
 // `virtualKey` as the key messages carry it.
 void SendKeyInput(CWnd* wnd, int virtualKey, bool press, bool autoRepeat = false, UINT keys = 0);
+// Mouse input that arrives through the toolkit's queue, so that it reaches a
+// drag loop started by input handled before it. `message` is WM_MOUSEMOVE or
+// a left or right button's; `keyFlags` as wParam carries them.
+void PostMouseInput(CWnd* wnd, UINT message, POINT client, UINT keyFlags);
+
+// A click (press and release at the centre) of the child with `id`; typing
+// text into an edit (appended at the caret, each character a key press).
+BOOL ClickControl(CWnd* parent, int id);
+BOOL TypeIntoEdit(CWnd* edit, const char* text);
 
 // What the toolkit shows of the window's client area when it is exposed,
 // read back through the toolkit's own rendering.

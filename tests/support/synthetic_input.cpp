@@ -1,9 +1,11 @@
-#include "platform/ui/synthetic_input.h"
+#include "tests/support/synthetic_input.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 
 #include "platform/ui/window_peer.h"
 
@@ -122,6 +124,82 @@ Surface GrabPresented(CWnd* wnd)
             surface.SetPixel(x, y, RGB(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
     }
     return surface;
+}
+
+void PostMouseInput(CWnd* wnd, UINT message, POINT client, UINT keyFlags)
+{
+    WindowPeer* peer = wnd ? wnd->GetPeer() : nullptr;
+    if (!peer)
+        return;
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        break;
+    case WM_LBUTTONUP:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        break;
+    case WM_RBUTTONDOWN:
+        type = QEvent::MouseButtonPress;
+        button = Qt::RightButton;
+        break;
+    case WM_RBUTTONUP:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::RightButton;
+        break;
+    default:
+        break;
+    }
+    Qt::MouseButtons buttons;
+    if (keyFlags & MK_LBUTTON)
+        buttons |= Qt::LeftButton;
+    if (keyFlags & MK_RBUTTON)
+        buttons |= Qt::RightButton;
+    Qt::KeyboardModifiers modifiers;
+    if (keyFlags & MK_SHIFT)
+        modifiers |= Qt::ShiftModifier;
+    if (keyFlags & MK_CONTROL)
+        modifiers |= Qt::ControlModifier;
+    const QPointF local(client.x, client.y);
+    const QPointF global = peer->mapToGlobal(local);
+    QCoreApplication::postEvent(peer, new QMouseEvent(type, local, global, button, buttons, modifiers));
+}
+
+BOOL ClickControl(CWnd* parent, int id)
+{
+    CWnd* control = parent ? parent->GetDlgItem(id) : nullptr;
+    if (!control || !control->IsWindowEnabled())
+        return FALSE;
+    RECT client;
+    control->GetClientRect(&client);
+    const POINT centre{client.right / 2, client.bottom / 2};
+    QPointer<WindowPeer> alive(control->GetSafeHwnd());
+    SendMouseInput(control, MouseAction::Press, MouseButton::Left, centre, MK_LBUTTON, 0);
+    if (alive && alive->Owner())
+        SendMouseInput(alive->Owner(), MouseAction::Release, MouseButton::Left, centre, 0, 0);
+    return TRUE;
+}
+
+BOOL TypeIntoEdit(CWnd* edit, const char* text)
+{
+    WindowPeer* peer = edit ? edit->GetSafeHwnd() : nullptr;
+    QLineEdit* field = peer ? peer->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!field || !text)
+        return FALSE;
+    const QString typed = QString::fromUtf8(text);
+    QPointer<QLineEdit> alive(field);
+    for (const QChar ch : typed) {
+        if (!alive)
+            return FALSE;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &release);
+    }
+    return TRUE;
 }
 
 }  // namespace platform
