@@ -54,6 +54,7 @@ void CBrickGroup::WriteRecord(brick_record::Writer& out, BOOL selectedOnly) cons
     // records follow them.
     auto writeGroup = [&](const CBrickGroup* group) {
         std::vector<const CBrick*> bricks;
+        bricks.reserve(static_cast<size_t>(group->GetSize()));
         for (int i = 0; i < group->GetSize(); ++i) {
             const CBrick* brick = group->GetBrickAt(i);
             if (brick && (!selectedOnly || brick->IsSelectedFlag()))

@@ -535,35 +535,33 @@ private:
     // The walkers' way, with the same carvers: `region` (the brick's own, or
     // the part of it that shows) less the regions of the bricks in front of
     // it. A subtraction keeps the runs' ends and cuts them where a carver lies,
-    // so the carvers may come in any order: those most likely to hide it come
-    // first, until nothing is left. `bounds` are those of the whole region.
+    // so the carvers may come in any order: cell by cell, those most likely to
+    // hide it first, until nothing is left. `bounds` are those of the whole
+    // region.
     void DrawCarved(int index, CRegion& region, const RECT& bounds)
     {
         const Item& item = m_items[index];
-        std::vector<int> carvers;
+        bool left = true;
         if (RectsMeet(m_groups[0].rect, bounds))
             ForEachCandidate(index, [&](int other) {
                 // Of a part that shows, only the rows that show can be cut.
                 const RECT& r = m_items[other].rect;
-                if (m_sampling.ShowsRow(std::max<long long>(r.top - 2LL, bounds.top),
-                                        std::min<long long>(r.bottom + 2LL, bounds.bottom)) &&
-                    Carves(item, other, bounds))
-                    carvers.push_back(other);
-                return true;
+                if (!m_sampling.ShowsRow(std::max<long long>(r.top - 2LL, bounds.top),
+                                         std::min<long long>(r.bottom + 2LL, bounds.bottom)) ||
+                    !Carves(item, other, bounds))
+                    return true;
+                if (m_painter.Ready()) {
+                    CRegion front;
+                    m_pane->BuildBrickRegion(&front, m_items[other].brick);
+                    region.Subtract(region, front);
+                } else if (const CRegion& front = PartOf(other).region; RunsMeet(region, front)) {
+                    region.Subtract(region, front);
+                }
+                left = !region.IsEmpty();
+                return left;
             });
-        std::sort(carvers.begin(), carvers.end(), [this](int a, int b) { return HidingKey(a) < HidingKey(b); });
-        for (int other : carvers) {
-            if (m_painter.Ready()) {
-                CRegion front;
-                m_pane->BuildBrickRegion(&front, m_items[other].brick);
-                region.Subtract(region, front);
-            } else if (const CRegion& front = PartOf(other).region; RunsMeet(region, front)) {
-                region.Subtract(region, front);
-            }
-            if (region.IsEmpty())
-                return;
-        }
-        m_pane->DrawBrick(item.brick, m_dc, region);
+        if (left)
+            m_pane->DrawBrick(item.brick, m_dc, region);
     }
 
     // Bricks that hide most come first: higher tops, then nearer, then in
