@@ -44,5 +44,5 @@ awk -v n="$bricks" -v bytes="$bytes" -v base="$baseline" -v peak="$peak" -v sw="
   printf "  peak memory opening     %.0f B per brick (VmHWM %d kB, empty model %d kB)   the file: %.0f B per brick   (goal: 250 or less)\n", (peak - base) * 1024 / n, peak, base, bytes / n
   printf "  save, to the preview    %.3f s wall, %.3f s CPU\n", sw, sc
   printf "  cp of the saved file    %.3f s wall, %.3f s CPU\n", cw, cc
-  printf "  save beside cp          %.2fx wall, %.2fx CPU to cp wall   (goal: 5 or less)\n", sw / cw, sc / cw
+  printf "  save beside cp          %.2fx wall (goal: 5 or less), %.2fx CPU\n", sw / cw, sc / cc
 }'
