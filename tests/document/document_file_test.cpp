@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "model/brick_record.h"
 #include "platform/ui/doc_template.h"
 #include "tests/document/document_fixture.h"
 
@@ -280,6 +281,42 @@ TEST_F(OpenTest, HugeLengthsAndCountsTakeTheDamagedPath)
         NameTheDocument();
         EXPECT_FALSE(Open(c.file));
         ExpectDamagedPath(c.label);
+    }
+}
+
+// A file larger than the window it is read through: records that straddle
+// the window's end, and one record larger than the window, read as they
+// would from memory; a cut anywhere near them takes the damaged path.
+TEST_F(OpenTest, AModelLargerThanTheReadingWindowReadsWhole)
+{
+    Bytes bricks;
+    std::vector<BrickFields> fields;
+    for (int i = 0; i < 3000; ++i) {
+        BrickFields f;
+        f.colour = i % 12, f.orientation = i % 4, f.selected = i % 3 == 0;
+        f.x = static_cast<SHORT>(i % 50), f.y = static_cast<SHORT>(i / 50), f.z = static_cast<SHORT>(i % 7);
+        fields.push_back(f);
+        bricks = bricks + BrickRecord(f);
+    }
+    // A record whose unknown chunk is longer than the window.
+    BrickFields big;
+    big.colour = 5, big.x = -7;
+    const Bytes bigRecord = BrickRecord(big);
+    const Bytes padded = Block(Chunk("zzzz", Bytes(300 * 1024, 0x5A)) +
+                               Bytes(bigRecord.begin() + 4, bigRecord.end()));
+    const Bytes head = FileHead(SettingsChunks({}));
+    const Bytes whole = head + GroupHead(3000, 1) + bricks + GroupHead(1, 0) + padded;
+    ASSERT_TRUE(Open(whole));
+    ASSERT_EQ(Root()->GetBrickCount(), 3000);
+    ASSERT_EQ(Root()->GetSubGroupCount(), 1);
+    EXPECT_EQ(Written(), head + GroupHead(3000, 1) + bricks + GroupHead(1, 0) + bigRecord);
+
+    const size_t window = brick_record::Reader::kWindow;
+    const size_t bigAt = whole.size() - padded.size();
+    for (size_t length : {window - 3, window, window + 1, window + 70, bigAt + 2, bigAt + 5000, whole.size() - 1}) {
+        NameTheDocument();
+        EXPECT_FALSE(Open(Bytes(whole.begin(), whole.begin() + static_cast<long>(length))));
+        ExpectDamagedPath("length " + std::to_string(length));
     }
 }
 
