@@ -2,8 +2,6 @@
 // Every number in it is big-endian.
 #include <cstring>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include "document/dizado_doc.h"

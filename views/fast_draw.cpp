@@ -184,18 +184,16 @@ private:
 };
 
 // Whether two regions share a pixel: a subtraction of a region that shares
-// none changes no run, and is spared.
+// none changes no run, and is spared. For regions of a few bands, the shown
+// parts; the bands' and runs' order is not relied on.
 bool RunsMeet(const CRegion& a, const CRegion& b)
 {
-    if (a.IsEmpty() || b.IsEmpty() || !RectsMeet(a.GetBounds(), b.GetBounds()))
-        return false;
     CRegion::BandReader bandA(a);
     while (bandA.Next()) {
         CRegion::BandReader bandB(b);
         while (bandB.Next()) {
             if (bandB.Top() >= bandA.Bottom() || bandB.Bottom() <= bandA.Top())
                 continue;
-            // Runs are few; their order is not relied on.
             for (int i = 0; i < bandA.RunCount(); ++i)
                 for (int j = 0; j < bandB.RunCount(); ++j)
                     if (std::max(bandA.RunStart(i), bandB.RunStart(j)) < std::min(bandA.RunEnd(i), bandB.RunEnd(j)))
@@ -554,7 +552,8 @@ private:
                     CRegion front;
                     m_pane->BuildBrickRegion(&front, m_items[other].brick);
                     region.Subtract(region, front);
-                } else if (const CRegion& front = PartOf(other).region; RunsMeet(region, front)) {
+                } else if (const CRegion& front = PartOf(other).region;
+                           m_sampling.HiddenRows().IsEmpty() || RunsMeet(region, front)) {
                     region.Subtract(region, front);
                 }
                 left = !region.IsEmpty();
