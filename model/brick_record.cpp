@@ -92,29 +92,7 @@ LONG FieldLong(const Field& field)
     return field.found && field.length >= 4 ? static_cast<LONG>(FromBigEndian(field.data)) : 0;
 }
 
-BYTE* PutBig32(BYTE* at, DWORD value)
-{
-    ToBigEndian(at, value);
-    return at + 4;
-}
-
-BYTE* PutChunk(BYTE* at, const char* tag, const void* data, DWORD count)
-{
-    std::memcpy(at, tag, 4);
-    at = PutBig32(at + 4, count);
-    if (count)
-        std::memcpy(at, data, count);
-    return at + count;
-}
-
-BYTE* PutLongChunk(BYTE* at, const char* tag, LONG value)
-{
-    std::memcpy(at, tag, 4);
-    at = PutBig32(at + 4, 4);
-    return PutBig32(at, static_cast<DWORD>(value));
-}
-
-BYTE* Writer::Extend(size_t count)
+BYTE* Writer::Grow(size_t count)
 {
     if (m_used + count > kWriteAt)
         Flush();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,11 +36,33 @@ LONG FieldLong(const Field& field);
 // Bytes between the archive's position and the end of its file.
 DWORD BytesLeft(const CArchive& ar);
 
-// A record built in place: each returns the byte after what it put.
-BYTE* PutBig32(BYTE* at, DWORD value);
-BYTE* PutChunk(BYTE* at, const char* tag, const void* data, DWORD count);
+// A record built in place: each returns the byte after what it put. Inline:
+// a model's save puts ten of them for every brick.
+inline BYTE* PutBig32(BYTE* at, DWORD value)
+{
+    at[0] = static_cast<BYTE>(value >> 24);
+    at[1] = static_cast<BYTE>(value >> 16);
+    at[2] = static_cast<BYTE>(value >> 8);
+    at[3] = static_cast<BYTE>(value);
+    return at + 4;
+}
+
+inline BYTE* PutChunk(BYTE* at, const char* tag, const void* data, DWORD count)
+{
+    std::memcpy(at, tag, 4);
+    at = PutBig32(at + 4, count);
+    if (count)
+        std::memcpy(at, data, count);
+    return at + count;
+}
+
 // A chunk of four bytes holding the value big-endian.
-BYTE* PutLongChunk(BYTE* at, const char* tag, LONG value);
+inline BYTE* PutLongChunk(BYTE* at, const char* tag, LONG value)
+{
+    std::memcpy(at, tag, 4);
+    at = PutBig32(at + 4, 4);
+    return PutBig32(at, static_cast<DWORD>(value));
+}
 
 // Records go straight into one buffer, and the buffer to the archive in large
 // writes: a model of any size is written in a few of them, without a call
@@ -52,13 +75,22 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     // Room for `count` more bytes, to be filled before the next call.
-    BYTE* Extend(size_t count);
+    BYTE* Extend(size_t count)
+    {
+        if (m_used + count > m_bytes.size())
+            return Grow(count);
+        BYTE* at = m_bytes.data() + m_used;
+        m_used += count;
+        return at;
+    }
     void Write(const void* bytes, size_t count);
     // The block's length, then its bytes.
     void WriteBlock(const CChunkBlock& block);
     void Flush();
 
 private:
+    BYTE* Grow(size_t count);
+
     CArchive& m_ar;
     std::vector<BYTE> m_bytes;
     size_t m_used = 0;
