@@ -2,8 +2,6 @@
 // Every number in it is big-endian.
 #include <cstring>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include "document/dizado_doc.h"
@@ -33,7 +31,9 @@ void CDizadoDoc::Serialize(CArchive& ar)
 {
     CWaitCursorScope wait;
     if (ar.IsStoring()) {
-        ar.Write(kMagic, sizeof kMagic);
+        // The whole file goes through one buffer, in a few large writes.
+        brick_record::Writer out(ar);
+        out.Write(kMagic, sizeof kMagic);
 
         CChunkBlock block;
         brick_record::PutLong(block, "vers", kFormatVersion);
@@ -55,9 +55,10 @@ void CDizadoDoc::Serialize(CArchive& ar)
         const char* path = m_strBackgroundPath.c_str();
         block.Put("wpth", path, static_cast<DWORD>(std::strlen(path) + 1));
 
-        brick_record::WriteBlock(ar, block);
+        out.WriteBlock(block);
 
-        m_brickList.WriteContents(ar);
+        m_brickList.WriteContents(out);
+        out.Flush();
         return;
     }
 
@@ -69,32 +70,19 @@ void CDizadoDoc::Serialize(CArchive& ar)
         m_bNotAModel = TRUE;
         return;
     }
-    // The rest is parsed from memory: asking a disk file for its length at
-    // every record costs more than the parsing itself. A file in memory is
-    // read where it is, and left at its end as a copy would be.
-    CFile* file = ar.GetFile();
-    std::optional<CMemFile> memory;
-    std::optional<CArchive> copy;
-    CArchive* body = &ar;
-    if (!file || !file->IsKindOf(RUNTIME_CLASS(CMemFile))) {
-        const DWORD left = brick_record::BytesLeft(ar);
-        std::vector<unsigned char> rest(left);
-        if (left > 0)
-            ar.ReadExact(rest.data(), left);
-        memory.emplace(std::move(rest));
-        body = &copy.emplace(&*memory, CArchive::load);
-    }
-
-    ReadSettings(*brick_record::ReadBlock(*body));
     {
+        // The rest is read through a window of bounded size, never held whole.
+        brick_record::Reader body(ar);
+        ReadSettings(*body.ChunkBlock());
         CPaneHold hold(&m_brickList);
         // Each class's module is opened once for the whole model, not per brick.
         CClassReading reading;
-        if (m_brickList.ReadContents(*body))
+        if (m_brickList.ReadContents(body))
             m_bFlattened = TRUE;
         m_bMissingClasses = CClassReading::Current()->HasMissingClasses() ? TRUE : FALSE;
     }
-    if (body == &ar)
+    // Left at its end, as a reading of the whole file leaves it.
+    if (CFile* file = ar.GetFile())
         file->SeekToEnd();
 }
 

@@ -356,45 +356,48 @@ void CBrick::SetBrickInvalidation(BOOL on)
 
 void CBrick::Store(CArchive& ar) const
 {
-    CChunkBlock block;
-    brick_record::PutLong(block, "ptyp", m_nStoredClassId);
-    brick_record::PutLong(block, "pose", IsClassMissing() ? m_nStoredPose : m_nPose);
-    brick_record::PutLong(block, "angl", m_nOrientation);
-    brick_record::PutLong(block, "colr", m_nColor);
-    brick_record::PutLong(block, "pvis", m_bVisible);
-    brick_record::PutLong(block, "sble", m_bSelectable);
-    brick_record::PutLong(block, "mble", m_bMoveable);
-    brick_record::PutLong(block, "cble", m_bColorable);
+    brick_record::Writer out(ar);
+    Store(out);
+    out.Flush();
+}
+
+void CBrick::Store(brick_record::Writer& out) const
+{
+    BYTE* at = brick_record::PutBig32(out.Extend(kRecordSize), kRecordSize - 4);
+    at = brick_record::PutLongChunk(at, "ptyp", m_nStoredClassId);
+    at = brick_record::PutLongChunk(at, "pose", IsClassMissing() ? m_nStoredPose : m_nPose);
+    at = brick_record::PutLongChunk(at, "angl", m_nOrientation);
+    at = brick_record::PutLongChunk(at, "colr", m_nColor);
+    at = brick_record::PutLongChunk(at, "pvis", m_bVisible);
+    at = brick_record::PutLongChunk(at, "sble", m_bSelectable);
+    at = brick_record::PutLongChunk(at, "mble", m_bMoveable);
+    at = brick_record::PutLongChunk(at, "cble", m_bColorable);
     BYTE position[6];
     for (int axis = 0; axis < 3; ++axis) {
         const auto value = static_cast<WORD>(m_position[axis]);
         position[2 * axis] = HIBYTE(value);
         position[2 * axis + 1] = LOBYTE(value);
     }
-    block.Put("ppos", position, sizeof position);
-    brick_record::PutLong(block, "selc", m_bSelected);
-    brick_record::WriteBlock(ar, block);
+    at = brick_record::PutChunk(at, "ppos", position, sizeof position);
+    brick_record::PutLongChunk(at, "selc", m_bSelected);
 }
 
 void CBrick::Load(CArchive& ar)
 {
-    // One walk over the record's bytes finds every field; the buffer is kept,
-    // as a model holds thousands of records of much the same size.
+    brick_record::Reader in(ar);
+    size_t length = 0;
+    const BYTE* record = in.Block(&length);
+    Load(record, length);
+}
+
+void CBrick::Load(const BYTE* record, size_t length)
+{
+    // One walk over the record's bytes finds every field.
     enum { kClass, kPose, kAngle, kColour, kVisible, kSelectable, kMoveable, kColorable, kPosition, kSelected, kCount };
     static const char* const kTags[kCount] = {"ptyp", "pose", "angl", "colr", "pvis",
                                               "sble", "mble", "cble", "ppos", "selc"};
-    thread_local std::vector<BYTE> bytes;
-    struct Trim {
-        // A huge record must not stay held after the reading.
-        ~Trim()
-        {
-            if (bytes.capacity() > 4096)
-                std::vector<BYTE>().swap(bytes);
-        }
-    } trim;
-    brick_record::ReadBytes(ar, bytes);
     brick_record::Field fields[kCount];
-    brick_record::FindFields(bytes.data(), bytes.size(), kTags, fields, kCount);
+    brick_record::FindFields(record, length, kTags, fields, kCount);
 
     const auto classId = grid::Wrap(brick_record::FieldLong(fields[kClass]));
     const auto pose = grid::Wrap(brick_record::FieldLong(fields[kPose]));

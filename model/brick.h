@@ -20,6 +20,9 @@
 
 class CArchive;
 class CBrickGroup;
+namespace brick_record {
+class Writer;
+}  // namespace brick_record
 class CBrickLook;
 class CDC;
 struct BITMAPINFO;
@@ -172,6 +175,12 @@ public:
     // default one and puts every value through the raw setters.
     void Store(CArchive& ar) const;
     void Load(CArchive& ar);
+    // The same record put straight into a writer's buffer, or taken from the
+    // record's bytes (its length prefix read already).
+    void Store(brick_record::Writer& out) const;
+    void Load(const BYTE* record, size_t length);
+    // Every record this program writes: its length prefix and ten chunks.
+    static constexpr DWORD kRecordSize = 4 + 9 * 12 + 8 + 6;
     void Serialize(CArchive& ar) override;
 
     // The id the brick writes back: the one it was read with while no kit

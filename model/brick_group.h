@@ -10,6 +10,10 @@
 
 class CArchive;
 class CBrick;
+namespace brick_record {
+class Reader;
+class Writer;
+}  // namespace brick_record
 
 class CBrickGroup : public CMyObList, public CWalkableGroup {
     DECLARE_SERIAL(CBrickGroup)
@@ -123,6 +127,8 @@ public:
     // the brick records, then the group records.
     void Serialize(CArchive& ar) override;
     void WriteContents(CArchive& ar) const;
+    // The same into a writer's buffer, for a file that holds more than the tree.
+    void WriteContents(brick_record::Writer& out) const;
     // Only the selected bricks and the sub-groups that hold one.
     void WriteSelectedContents(CArchive& ar) const;
     // Adds what the record holds. Lengths past the end of the file throw
@@ -131,6 +137,7 @@ public:
     // ancestor at that depth, so that no brick of a deeper file is lost.
     // Answers TRUE when that happened.
     BOOL ReadContents(CArchive& ar);
+    BOOL ReadContents(brick_record::Reader& in);
 
 protected:
     // Dispatch handlers: the brick or sub-group with a reference added, or null.
@@ -153,8 +160,8 @@ private:
 
     void AdjustSelectedBelow(int delta);
 
-    void WriteRecord(CArchive& ar, BOOL selectedOnly) const;
-    void ReadBricks(CArchive& ar, DWORD count);
+    void WriteRecord(brick_record::Writer& out, BOOL selectedOnly) const;
+    void ReadBricks(brick_record::Reader& in, DWORD count);
 
     CBrickGroup* m_pParent = nullptr;
     CMyObList* m_pSubGroups;

@@ -15,6 +15,8 @@ namespace {
 // Every record starts with its four-byte length, so a count larger than the
 // bytes left can only come from a damaged file.
 constexpr DWORD kSmallestRecord = 4;
+// A group's block as written: its length, then "bcnt" and "gcnt".
+constexpr size_t kGroupBlock = 4 + 2 * 12;
 
 }  // namespace
 
@@ -28,21 +30,31 @@ void CBrickGroup::Serialize(CArchive& ar)
 
 void CBrickGroup::WriteContents(CArchive& ar) const
 {
-    WriteRecord(ar, FALSE);
+    brick_record::Writer out(ar);
+    WriteRecord(out, FALSE);
+    out.Flush();
+}
+
+void CBrickGroup::WriteContents(brick_record::Writer& out) const
+{
+    WriteRecord(out, FALSE);
 }
 
 void CBrickGroup::WriteSelectedContents(CArchive& ar) const
 {
-    WriteRecord(ar, TRUE);
+    brick_record::Writer out(ar);
+    WriteRecord(out, TRUE);
+    out.Flush();
 }
 
 // Depth-first on a stack of its own, as deep as the tree goes.
-void CBrickGroup::WriteRecord(CArchive& ar, BOOL selectedOnly) const
+void CBrickGroup::WriteRecord(brick_record::Writer& out, BOOL selectedOnly) const
 {
     // Writes one group's block and bricks; answers the sub-groups whose
     // records follow them.
     auto writeGroup = [&](const CBrickGroup* group) {
         std::vector<const CBrick*> bricks;
+        bricks.reserve(static_cast<size_t>(group->GetSize()));
         for (int i = 0; i < group->GetSize(); ++i) {
             const CBrick* brick = group->GetBrickAt(i);
             if (brick && (!selectedOnly || brick->IsSelectedFlag()))
@@ -54,12 +66,11 @@ void CBrickGroup::WriteRecord(CArchive& ar, BOOL selectedOnly) const
             if (sub && (!selectedOnly || sub->HasSelection()))
                 groups.push_back(sub);
         }
-        CChunkBlock block;
-        brick_record::PutLong(block, "bcnt", static_cast<LONG>(bricks.size()));
-        brick_record::PutLong(block, "gcnt", static_cast<LONG>(groups.size()));
-        brick_record::WriteBlock(ar, block);
+        BYTE* at = brick_record::PutBig32(out.Extend(kGroupBlock), kGroupBlock - 4);
+        at = brick_record::PutLongChunk(at, "bcnt", static_cast<LONG>(bricks.size()));
+        brick_record::PutLongChunk(at, "gcnt", static_cast<LONG>(groups.size()));
         for (const CBrick* brick : bricks)
-            brick->Store(ar);
+            brick->Store(out);
         return groups;
     };
 
@@ -80,13 +91,15 @@ void CBrickGroup::WriteRecord(CArchive& ar, BOOL selectedOnly) const
     }
 }
 
-void CBrickGroup::ReadBricks(CArchive& ar, DWORD count)
+void CBrickGroup::ReadBricks(brick_record::Reader& in, DWORD count)
 {
     for (DWORD i = 0; i < count; ++i) {
         // Read before it joins: a record that fails half-way leaves nothing behind.
         auto* brick = CBrick::NewForReading();
         try {
-            brick->Load(ar);
+            size_t length = 0;
+            const BYTE* record = in.Block(&length);
+            brick->Load(record, length);
         } catch (...) {
             delete brick;
             throw;
@@ -106,16 +119,23 @@ void CBrickGroup::ReadBricks(CArchive& ar, DWORD count)
 // size.
 BOOL CBrickGroup::ReadContents(CArchive& ar)
 {
+    brick_record::Reader in(ar);
+    return ReadContents(in);
+}
+
+BOOL CBrickGroup::ReadContents(brick_record::Reader& in)
+{
     // Reads a group block; answers its group count, checked with the brick
     // count against the bytes left.
-    auto readCounts = [&ar](DWORD& bricks) {
-        DWORD groups = 0;
-        {
-            const auto block = brick_record::ReadBlock(ar);
-            bricks = static_cast<DWORD>(brick_record::GetLong(*block, "bcnt"));
-            groups = static_cast<DWORD>(brick_record::GetLong(*block, "gcnt"));
-        }
-        const DWORD left = brick_record::BytesLeft(ar);
+    auto readCounts = [&in](DWORD& bricks) {
+        static const char* const kTags[2] = {"bcnt", "gcnt"};
+        size_t length = 0;
+        const BYTE* block = in.Block(&length);
+        brick_record::Field fields[2];
+        brick_record::FindFields(block, length, kTags, fields, 2);
+        bricks = static_cast<DWORD>(brick_record::FieldLong(fields[0]));
+        const auto groups = static_cast<DWORD>(brick_record::FieldLong(fields[1]));
+        const DWORD left = in.Left();
         if (static_cast<uint64_t>(bricks) + groups > left / kSmallestRecord)
             AfxThrowArchiveException(CArchiveException::endOfFile);
         return groups;
@@ -132,7 +152,7 @@ BOOL CBrickGroup::ReadContents(CArchive& ar)
     BOOL flattened = FALSE;
     DWORD bricks = 0;
     DWORD groups = readCounts(bricks);
-    ReadBricks(ar, bricks);
+    ReadBricks(in, bricks);
     open.push_back({this, GetDepth(), groups});
     while (!open.empty()) {
         Open& top = open.back();
@@ -160,7 +180,7 @@ BOOL CBrickGroup::ReadContents(CArchive& ar)
         } else {
             flattened = TRUE;
         }
-        group->ReadBricks(ar, bricks);
+        group->ReadBricks(in, bricks);
         open.push_back({group, depth, groups});
     }
     return flattened;

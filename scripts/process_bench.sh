@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The figures of the real program seen from outside: start-up to the sign-in,
-# the idle cost of a blinking selection, and calls over the session bus.
+# the idle cost of a blinking selection, calls over the session bus, and
+# saving and opening a big model.
 # Arguments: the build folder (configured with the benchmarks) and, for a
 # short run that only shows every figure still works, --quick.
 set -euo pipefail
@@ -15,3 +16,13 @@ else
   scripts/idle_bench.sh "$build" 30
   scripts/bus_bench.sh "$build" 10000
 fi
+
+# Saving and opening a big model in the real program (scripts/file_bench.sh).
+file_figures() {
+  if [ "${1:-}" = "--quick" ]; then
+    scripts/file_bench.sh "$build" 20000 1
+  else
+    scripts/file_bench.sh "$build" 1000000 5
+  fi
+}
+file_figures "${2:-}"

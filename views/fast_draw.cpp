@@ -9,10 +9,13 @@
 //   through a colour table made once per brick.
 // Anything the short cuts do not cover (scaled targets, a brick whose picture
 // does not check) is drawn through the brick's own drawing with the same
-// carved region built the walkers' way.
+// carved region built the walkers' way. A target that shrinks the drawing (a
+// preview) shows only some rows and columns of it: only the bricks that reach
+// one of each are drawn, and only those rows are carved.
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -57,11 +60,155 @@ inline bool Overlap(const CBox3D& a, const CBox3D& b)
            Max16(a.Min().Z(), b.Min().Z()) < Min16(a.Max().Z(), b.Max().Z());
 }
 
+// What a context that shrinks the drawing can show. A brick is drawn one row
+// of its region at a time, each run of a row copied onto the device rows from
+// the row's mapped top to the next row's and the device columns from the
+// run's mapped start to its end: a row that maps to no device row shows
+// nothing, and a run shows only when it holds a column that maps to a device
+// column. So the pixels come from the rows and columns that show, and from the
+// runs of the bricks' carved regions in those rows; a brick that reaches no
+// such row takes nothing from them either.
+class Sampling {
+public:
+    void Prepare(CDC* dc)
+    {
+        m_active = false;
+        std::vector<RECT> device;
+        if (dc->GetMapMode() == MM_TEXT || dc->GetClipRects(&device) == 0)
+            return;
+        const SIZE window = dc->GetWindowExt();
+        const SIZE viewport = dc->GetViewportExt();
+        // Only a mapping that shrinks and keeps the axes' directions.
+        auto shrinks = [](LONG w, LONG v) { return w > 0 && v > 0 && v < w; };
+        if (!shrinks(window.cx, viewport.cx) || !shrinks(window.cy, viewport.cy))
+            return;
+        RECT area = device.front();
+        for (const RECT& r : device)
+            UnionRects(&area, r);
+        auto mapX = [dc](LONG x) {
+            POINT p{x, 0};
+            dc->LPtoDP(&p);
+            return static_cast<long long>(p.x);
+        };
+        auto mapY = [dc](LONG y) {
+            POINT p{0, y};
+            dc->LPtoDP(&p);
+            return static_cast<long long>(p.y);
+        };
+        if (!Shown(mapX, area.left, area.right, m_columns) || !Shown(mapY, area.top, area.bottom, m_rows))
+            return;
+        m_active = true;
+        BuildHiddenRows();
+    }
+
+    bool Active() const { return m_active; }
+    // Whether a shown row lies in [top, bottom); every row shows when inactive.
+    bool ShowsRow(long long top, long long bottom) const { return !m_active || Meets(m_rows, top, bottom); }
+    bool ShowsColumn(long long left, long long right) const { return !m_active || Meets(m_columns, left, right); }
+    // Whether a run of the region in a row that shows holds a column that
+    // shows: only then can the region show anything.
+    bool ShowsAny(const CRegion& region) const
+    {
+        if (!m_active)
+            return true;
+        CRegion::BandReader band(region);
+        while (band.Next()) {
+            if (!ShowsRow(band.Top(), band.Bottom()))
+                continue;
+            for (int i = 0; i < band.RunCount(); ++i)
+                if (ShowsColumn(band.RunStart(i), band.RunEnd(i)))
+                    return true;
+        }
+        return false;
+    }
+    // The rows that do not show, as a region, to take out of a brick's before
+    // it is carved; empty when they cannot be told in 16-bit rows.
+    const CRegion& HiddenRows() const { return m_hidden; }
+
+private:
+    // For each device coordinate in [from, to), the last logical one that maps
+    // at or before it: the one whose copy reaches it. False when one cannot be
+    // found (a mapping beyond what the search covers).
+    template <class Map>
+    static bool Shown(Map map, long long from, long long to, std::vector<LONG>& out)
+    {
+        constexpr long long kLimit = 1LL << 30;
+        out.clear();
+        for (long long d = from; d < to; ++d) {
+            long long lo = -kLimit, hi = kLimit;
+            if (map(static_cast<LONG>(lo)) > d || map(static_cast<LONG>(hi)) <= d)
+                return false;
+            while (hi - lo > 1) {
+                const long long mid = lo + (hi - lo) / 2;
+                (map(static_cast<LONG>(mid)) <= d ? lo : hi) = mid;
+            }
+            const auto row = static_cast<LONG>(lo);
+            if (!(map(row) <= d && d < map(row + 1)))
+                return false;
+            if (out.empty() || out.back() != row)
+                out.push_back(row);
+        }
+        return true;
+    }
+
+    static bool Meets(const std::vector<LONG>& sorted, long long from, long long to)
+    {
+        const auto it = std::lower_bound(sorted.begin(), sorted.end(), from,
+                                         [](LONG value, long long key) { return value < key; });
+        return it != sorted.end() && *it < to;
+    }
+
+    void BuildHiddenRows()
+    {
+        m_hidden.Empty();
+        constexpr LONG kLow = -32767, kHigh = 32767;
+        if (m_rows.empty() || m_rows.front() <= kLow || m_rows.back() >= kHigh)
+            return;
+        LONG from = kLow;
+        for (size_t i = 0; i <= m_rows.size(); ++i) {
+            const LONG to = i < m_rows.size() ? m_rows[i] : kHigh;
+            if (to > from) {
+                CRegion gap;
+                gap.SetRect(-32767, static_cast<SHORT>(from), 32767, static_cast<SHORT>(to));
+                CRegion joined;
+                joined.Union(m_hidden, gap);
+                m_hidden = joined;
+            }
+            from = i < m_rows.size() ? m_rows[i] + 1 : kHigh;
+        }
+    }
+
+    bool m_active = false;
+    std::vector<LONG> m_rows, m_columns;
+    CRegion m_hidden;
+};
+
+// Whether two regions share a pixel: a subtraction of a region that shares
+// none changes no run, and is spared. For regions of a few bands, the shown
+// parts; the bands' and runs' order is not relied on.
+bool RunsMeet(const CRegion& a, const CRegion& b)
+{
+    CRegion::BandReader bandA(a);
+    while (bandA.Next()) {
+        CRegion::BandReader bandB(b);
+        while (bandB.Next()) {
+            if (bandB.Top() >= bandA.Bottom() || bandB.Bottom() <= bandA.Top())
+                continue;
+            for (int i = 0; i < bandA.RunCount(); ++i)
+                for (int j = 0; j < bandB.RunCount(); ++j)
+                    if (std::max(bandA.RunStart(i), bandB.RunStart(j)) < std::min(bandA.RunEnd(i), bandB.RunEnd(j)))
+                        return true;
+        }
+    }
+    return false;
+}
+
 class FastDrawing {
 public:
     FastDrawing(CBrickPane* pane, CBrickPane::MaskCache& cache, CDC* dc, const RECT& clip)
         : m_pane(pane), m_cache(cache), m_dc(dc), m_clip(clip)
     {
+        m_sampling.Prepare(dc);
     }
 
     void Run(CBrickGroup* root)
@@ -71,20 +218,26 @@ public:
         // The draw walk ends at once when the whole model misses the area.
         if (!RectsMeet(rootRect, m_clip))
             return;
-        // Only bricks near the drawn ones can hide them, so the model is
-        // walked twice: once for the bricks the paint draws, once for those
-        // whose rectangles meet the grid about them.
-        const size_t bricks = BrickCount(root);
-        m_drawnWalk.reserve(bricks);
-        if (!FindDrawn(root, true))
-            return;
+        if (m_sampling.Active()) {
+            // Few bricks reach a row that shows: they are found in one walk,
+            // for a grid over the whole model. No mask is made or kept.
+            m_area = rootRect;
+        } else {
+            // Only bricks near the drawn ones can hide them, so the model is
+            // walked twice: once for the bricks the paint draws, once for those
+            // whose rectangles meet the grid about them.
+            const size_t bricks = BrickCount(root);
+            m_drawnWalk.reserve(bricks);
+            if (!FindDrawn(root, true))
+                return;
+            // Masks of bricks that are gone are dropped now and then.
+            if (++m_cache.paint == 0)
+                m_cache.paint = 1;
+            if (m_cache.entries.size() > 4 * bricks + 1024)
+                m_cache.entries.clear();
+        }
         PlaceGrid();
         Collect(root, -1, true);
-        // Masks of bricks that are gone are dropped now and then.
-        if (++m_cache.paint == 0)
-            m_cache.paint = 1;
-        if (m_cache.entries.size() > 4 * bricks + 1024)
-            m_cache.entries.clear();
         BuildGrid();
         m_painter.Prepare(m_dc);
         for (size_t i = 0; i < m_items.size(); ++i)
@@ -110,7 +263,7 @@ private:
             RECT rect;
             m_pane->ProjectBox(&rect, brick->GetWorldBox());
             m_drawnWalk.push_back(rect);
-            if (!RectsMeet(rect, m_clip))
+            if (!RectsMeet(rect, m_clip) || !Shows(rect))
                 continue;
             if (!m_anyDrawn)
                 m_area = rect;
@@ -173,10 +326,11 @@ private:
                 item.rect = m_drawnWalk[m_drawnNext++];
             else
                 m_pane->ProjectBox(&item.rect, brick->GetWorldBox());
-            if (!CellRange(item.rect, 2, c0, c1, r0, r1))
+            // A brick that reaches no row that shows neither shows nor hides.
+            if (!CellRange(item.rect, 2, c0, c1, r0, r1) || !ShowsRows(item.rect))
                 continue;
             m_pane->GetDepthBox(&item.depth, brick->GetWorldBox());
-            item.drawn = groupDrawn && RectsMeet(item.rect, m_clip);
+            item.drawn = groupDrawn && RectsMeet(item.rect, m_clip) && Shows(item.rect);
             m_items.push_back(item);
         }
         for (int i = 0; i < group->GetSubGroupCount(); ++i)
@@ -194,11 +348,7 @@ private:
         std::vector<int> order(m_items.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<int>(i);
-        auto key = [this](int i) {
-            const CBox3D& box = m_items[i].brick->GetWorldBox();
-            return std::pair<int, int>(-box.Max().Z(), box.Min().X() + box.Min().Y());
-        };
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return HidingKey(a) < HidingKey(b); });
         for (int i : order) {
             int c0, c1, r0, r1;
             if (!CellRange(m_items[i].rect, 2, c0, c1, r0, r1))
@@ -209,6 +359,10 @@ private:
         }
         m_stamp.assign(m_items.size(), 0);
     }
+
+    // A brick's region lies within its rectangle grown by two pixels.
+    bool ShowsRows(const RECT& r) const { return m_sampling.ShowsRow(r.top - 2LL, r.bottom + 2LL); }
+    bool Shows(const RECT& r) const { return ShowsRows(r) && m_sampling.ShowsColumn(r.left - 2LL, r.right + 2LL); }
 
     bool CellRange(const RECT& rect, int grow, int& c0, int& c1, int& r0, int& r1) const
     {
@@ -330,6 +484,15 @@ private:
 
     void DrawItem(int index)
     {
+        if (!m_painter.Ready()) {
+            // The context's own drawing: masks would be made only to be dropped.
+            const Part& part = PartOf(index);
+            if (part.region.IsEmpty() || !m_sampling.ShowsAny(part.region))
+                return;
+            CRegion region = part.region;
+            DrawCarved(index, region, part.bounds);
+            return;
+        }
         const Mask& own = MaskOf(index);
         Item& item = m_items[index];
         if (item.empty)
@@ -337,27 +500,75 @@ private:
         const RECT bounds = item.bounds;
         // The carving walk ends at once when the model misses the region.
         m_carving = RectsMeet(m_groups[0].rect, bounds);
-        if (m_painter.Ready() && PaintFast(index, own, bounds))
+        if (PaintFast(index, own, bounds))
             return;
-        // The walkers' way, in tree order, with the same carvers.
-        std::vector<int> carvers;
-        if (m_carving)
-            ForEachCandidate(index, [&](int other) {
-                if (Carves(item, other, bounds))
-                    carvers.push_back(other);
-                return true;
-            });
-        std::sort(carvers.begin(), carvers.end());
         CRegion region;
         m_pane->BuildBrickRegion(&region, item.brick);
-        for (int other : carvers) {
-            CRegion front;
-            m_pane->BuildBrickRegion(&front, m_items[other].brick);
-            region.Subtract(region, front);
-            if (region.IsEmpty())
-                return;
+        DrawCarved(index, region, bounds);
+    }
+
+    // A brick's region for the context's own drawing, made once a drawing:
+    // only its rows that show, when a shrinking context shows few, with the
+    // bounds of the whole.
+    struct Part {
+        CRegion region;
+        RECT bounds{};
+        bool made = false;
+    };
+    const Part& PartOf(int index)
+    {
+        if (m_parts.size() != m_items.size())
+            m_parts.assign(m_items.size(), Part{});
+        Part& part = m_parts[static_cast<size_t>(index)];
+        if (!part.made) {
+            part.made = true;
+            m_pane->BuildBrickRegion(&part.region, m_items[index].brick);
+            part.bounds = part.region.GetBounds();
+            if (!part.region.IsEmpty() && !m_sampling.HiddenRows().IsEmpty())
+                part.region.Subtract(part.region, m_sampling.HiddenRows());
         }
-        m_pane->DrawBrick(item.brick, m_dc, region);
+        return part;
+    }
+
+    // The walkers' way, with the same carvers: `region` (the brick's own, or
+    // the part of it that shows) less the regions of the bricks in front of
+    // it. A subtraction keeps the runs' ends and cuts them where a carver lies,
+    // so the carvers may come in any order: cell by cell, those most likely to
+    // hide it first, until nothing is left. `bounds` are those of the whole
+    // region.
+    void DrawCarved(int index, CRegion& region, const RECT& bounds)
+    {
+        const Item& item = m_items[index];
+        bool left = true;
+        if (RectsMeet(m_groups[0].rect, bounds))
+            ForEachCandidate(index, [&](int other) {
+                // Of a part that shows, only the rows that show can be cut.
+                const RECT& r = m_items[other].rect;
+                if (!m_sampling.ShowsRow(std::max<long long>(r.top - 2LL, bounds.top),
+                                         std::min<long long>(r.bottom + 2LL, bounds.bottom)) ||
+                    !Carves(item, other, bounds))
+                    return true;
+                if (m_painter.Ready()) {
+                    CRegion front;
+                    m_pane->BuildBrickRegion(&front, m_items[other].brick);
+                    region.Subtract(region, front);
+                } else if (const CRegion& front = PartOf(other).region;
+                           m_sampling.HiddenRows().IsEmpty() || RunsMeet(region, front)) {
+                    region.Subtract(region, front);
+                }
+                left = !region.IsEmpty();
+                return left;
+            });
+        if (left)
+            m_pane->DrawBrick(item.brick, m_dc, region);
+    }
+
+    // Bricks that hide most come first: higher tops, then nearer, then in
+    // tree order.
+    std::tuple<int, int, int> HidingKey(int i) const
+    {
+        const CBox3D& box = m_items[i].brick->GetWorldBox();
+        return {-box.Max().Z(), box.Min().X() + box.Min().Y(), i};
     }
 
     bool PaintFast(int index, const Mask& own, const RECT& bounds)
@@ -413,6 +624,8 @@ private:
     int m_cell = 32, m_columns = 0, m_rowsCount = 0;
 
     DirectPainter m_painter;
+    Sampling m_sampling;
+    std::vector<Part> m_parts;
 };
 
 }  // namespace

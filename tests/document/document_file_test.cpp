@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
+#include "model/brick_record.h"
 #include "platform/ui/doc_template.h"
 #include "resources/resource_ids.h"
 #include "tests/document/document_fixture.h"
@@ -283,6 +285,42 @@ TEST_F(OpenTest, HugeLengthsAndCountsTakeTheDamagedPath)
     }
 }
 
+// A file larger than the window it is read through: records that straddle
+// the window's end, and one record larger than the window, read as they
+// would from memory; a cut anywhere near them takes the damaged path.
+TEST_F(OpenTest, AModelLargerThanTheReadingWindowReadsWhole)
+{
+    Bytes bricks;
+    std::vector<BrickFields> fields;
+    for (int i = 0; i < 3000; ++i) {
+        BrickFields f;
+        f.colour = i % 12, f.orientation = i % 4, f.selected = i % 3 == 0;
+        f.x = static_cast<SHORT>(i % 50), f.y = static_cast<SHORT>(i / 50), f.z = static_cast<SHORT>(i % 7);
+        fields.push_back(f);
+        bricks = bricks + BrickRecord(f);
+    }
+    // A record whose unknown chunk is longer than the window.
+    BrickFields big;
+    big.colour = 5, big.x = -7;
+    const Bytes bigRecord = BrickRecord(big);
+    const Bytes padded = Block(Chunk("zzzz", Bytes(300 * 1024, 0x5A)) +
+                               Bytes(bigRecord.begin() + 4, bigRecord.end()));
+    const Bytes head = FileHead(SettingsChunks({}));
+    const Bytes whole = head + GroupHead(3000, 1) + bricks + GroupHead(1, 0) + padded;
+    ASSERT_TRUE(Open(whole));
+    ASSERT_EQ(Root()->GetBrickCount(), 3000);
+    ASSERT_EQ(Root()->GetSubGroupCount(), 1);
+    EXPECT_EQ(Written(), head + GroupHead(3000, 1) + bricks + GroupHead(1, 0) + bigRecord);
+
+    const size_t window = brick_record::Reader::kWindow;
+    const size_t bigAt = whole.size() - padded.size();
+    for (size_t length : {window - 3, window, window + 1, window + 70, bigAt + 2, bigAt + 5000, whole.size() - 1}) {
+        NameTheDocument();
+        EXPECT_FALSE(Open(Bytes(whole.begin(), whole.begin() + static_cast<long>(length))));
+        ExpectDamagedPath("length " + std::to_string(length));
+    }
+}
+
 // A megabyte of empty brick records: each list the reading grows must grow
 // in steps that keep the whole read linear (a sanitized run shows it).
 TEST_F(OpenTest, AQuarterMillionEmptyBrickRecordsOpenAsDefaultBricks)
@@ -416,4 +454,95 @@ TEST_F(OpenTest, AModelNestedPastTheDepthLimitSaysOnceThatItWasFlattened)
     // The next open of a model within the limit says nothing.
     ASSERT_TRUE(Open(nested(3)));
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+
+// FNV-1a: pins a writer's bytes without keeping them in the source.
+uint64_t Fingerprint(const Bytes& bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char b : bytes)
+        hash = (hash ^ b) * 0x100000001b3ull;
+    return hash;
+}
+
+// Every kind of record: groups nested at random, every flag, colour and
+// orientation, positions below zero, bricks of classes no kit provides (read
+// from records, so that they keep their ids and poses), a background.
+void BuildMixedModel(DocumentTest& test, CDizadoDoc& doc, unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&](size_t n) { return static_cast<int>(random() % n); };
+    std::vector<CBrickGroup*> groups{doc.GetBrickList()};
+    for (int i = 0; i < 150; ++i) {
+        if (pick(7) == 0)
+            groups.push_back(test.SubGroup(groups[static_cast<size_t>(pick(groups.size()))]));
+        CBrickGroup* into = groups[static_cast<size_t>(pick(groups.size()))];
+        CBrick* brick = CBrick::Make(into, CPoint3D(pick(400) - 200, pick(400) - 200, pick(60) - 20),
+                                     IDC_BUILTIN_CLASS, pick(12), 0, static_cast<SHORT>(pick(4)));
+        brick->SetSelected(pick(3) == 0);
+        brick->SetVisible(pick(5) != 0);
+        brick->SetSelectable(pick(6) != 0);
+        brick->SetMoveable(pick(4) != 0);
+        brick->SetColorable(pick(3) != 0);
+    }
+    Bytes records;
+    const int strangers = 12;
+    for (int i = 0; i < strangers; ++i) {
+        BrickFields f;
+        f.classId = 2000 + pick(40);
+        f.pose = pick(4);
+        f.orientation = pick(4);
+        f.colour = pick(12);
+        f.x = static_cast<SHORT>(pick(100) - 50), f.y = static_cast<SHORT>(pick(100)), f.z = static_cast<SHORT>(pick(9));
+        f.selected = pick(2);
+        records = records + BrickRecord(f);
+    }
+    const Bytes group = GroupHead(strangers, 0) + records;
+    CMemFile file(group.data(), group.size());
+    CArchive ar(&file, CArchive::load);
+    groups.back()->ReadContents(ar);
+
+    const COLORREF colour = RGB(pick(256), pick(256), pick(256));
+    doc.ChangeBackgroundColor(&colour);
+    doc.ChangeTiled(pick(2));
+    doc.SetBaseplateSize(pick(40), pick(40));
+    doc.ChangeBackgroundImage(("C:\\dizado\\backgrnd\\" + std::to_string(seed) + ".bmp").c_str());
+}
+
+}  // namespace
+
+// The bytes of a saved model and of the bricks put on the clipboard stay
+// those the program has always written (pinned from an earlier writer).
+TEST_F(DocumentTest, MixedModelsSaveAsTheyAlwaysHave)
+{
+    struct Pinned {
+        unsigned seed;
+        size_t fileSize;
+        uint64_t file;
+        size_t clipSize;
+        uint64_t clip;
+    };
+    const Pinned pinned[] = {
+        {1, 21023, 0x122f49cdb49a7ff9ull, 6538, 0xb02e160e259414e6ull},
+        {2, 21275, 0x3253933a9414b8a2ull, 9366, 0x6c4db831d892e8d0ull},
+        {3, 21135, 0xfe94710d135d2650ull, 7126, 0x16cdfd7143d29486ull},
+    };
+    for (const Pinned& p : pinned) {
+        SCOPED_TRACE(p.seed);
+        doc = std::make_unique<CDizadoDoc>();
+        BuildMixedModel(*this, *doc, p.seed);
+        const Bytes file = Written();
+        CMemFile clip;
+        {
+            CArchive ar(&clip, CArchive::store);
+            Root()->WriteSelectedContents(ar);
+            ar.Close();
+        }
+        EXPECT_EQ(file.size(), p.fileSize);
+        EXPECT_EQ(Fingerprint(file), p.file);
+        EXPECT_EQ(clip.GetData().size(), p.clipSize);
+        EXPECT_EQ(Fingerprint(clip.GetData()), p.clip);
+    }
 }

@@ -16,12 +16,18 @@
 namespace {
 
 std::atomic<long long> g_newBytes{0};
+// The most ever alive at once since it was last reset.
+std::atomic<long long> g_peakBytes{0};
 
 void* CountedAlloc(std::size_t size) noexcept
 {
     void* p = std::malloc(size ? size : 1);
-    if (p)
-        g_newBytes += static_cast<long long>(malloc_usable_size(p));
+    if (p) {
+        const long long now = g_newBytes += static_cast<long long>(malloc_usable_size(p));
+        long long peak = g_peakBytes;
+        while (now > peak && !g_peakBytes.compare_exchange_weak(peak, now)) {
+        }
+    }
     return p;
 }
 
@@ -137,6 +143,22 @@ protected:
 
     std::filesystem::path m_folder;
 };
+
+// Opening reads the file through a window: at no moment does it hold the
+// file on top of the model it builds.
+TEST_F(BrickMemoryTest, OpeningNeverHoldsTheWholeFile)
+{
+    const Bytes file = Model(40000, false);
+    ASSERT_GT(file.size(), 4u * 1024 * 1024);
+    const long long held = HeldAfterOpening(file);
+    const std::string path = (m_folder / "model.brk").string();
+    CDizadoDoc doc;
+    const long long before = g_newBytes;
+    g_peakBytes = before;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    const long long peak = g_peakBytes - before;
+    EXPECT_LT(peak, held + static_cast<long long>(file.size()) / 4) << "bytes at the peak of the opening";
+}
 
 TEST_F(BrickMemoryTest, EachBrickHoldsOnlyItsOwnFields)
 {

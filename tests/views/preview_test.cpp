@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -66,6 +69,53 @@ TEST_F(Preview, ViewWithoutSizeOrNoViewGivesTheBackgroundColour)
     ASSERT_EQ(file.size(), 5878u);
     for (size_t i = 1078; i < file.size(); ++i)
         ASSERT_EQ(file[i], file[1078]);
+}
+
+// A preview shows only some rows and columns of a big pane, and the drawing
+// takes only the bricks that reach them: its pixels must still be those of
+// the whole model drawn the walkers' way. Random scenes of the shipped kit,
+// stacked, interpenetrating, with equal boxes, in groups and hidden, at the
+// preview's size, at odd sizes and at one that enlarges.
+TEST_F(Preview, IsTheWholeDrawingsPictureWhateverItLeavesOut)
+{
+    const SHORT classes[] = {2001, 2002, 2004, 2007, 2009, 2011, 2012, 2015, 2018, 2020, 2022, 1030};
+    std::mt19937 random(20261212);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int scene = 0; scene < 8; ++scene) {
+        SCOPED_TRACE(scene);
+        Root()->DeleteContents();
+        doc.SetBaseplateSize(scene % 3, 2);
+        std::vector<CBrickGroup*> groups{Root()};
+        for (int i = 0; i < 160 + 40 * scene; ++i) {
+            if (pick(5) == 0 && groups.size() < 8) {
+                auto* group = new CBrickGroup;
+                group->SetParent(groups[static_cast<size_t>(pick(static_cast<int>(groups.size())))]);
+                groups.push_back(group);
+            }
+            CBrickGroup* into = groups[static_cast<size_t>(pick(static_cast<int>(groups.size())))];
+            CBrick* brick = Add(pick(30) - 6, pick(30) - 6, pick(14), classes[pick(12)], pick(12),
+                                static_cast<SHORT>(pick(4)), into);
+            if (i % 4 == 0)  // an equal box in the same place
+                Add(brick->GetPositionPtr()->X(), brick->GetPositionPtr()->Y(), brick->GetPositionPtr()->Z(),
+                    brick->GetClassId(), pick(12), brick->GetOrientation(), into);
+            if (i % 13 == 5)
+                brick->SetVisible(FALSE);
+        }
+        // A big pane, whose bricks are narrower than the preview's columns
+        // are apart, and one the largest picture enlarges.
+        const bool big = scene % 4 != 3;
+        pane.SetDrawingSize(big ? 4400 : 900, big ? 3300 : 700);
+        pane.SetOrigin(big ? 2100 + 7 * scene : 520, big ? 1700 - 5 * scene : 420, FALSE);
+        const std::pair<int, int> sizes[] = {{-1, -1}, {37, 91}, {123, 45}, {1000, 800}};
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height << (big ? " of a big pane" : ""));
+            pane.SetDrawMode(CBrickPane::DrawMode::reference);
+            const std::vector<unsigned char> whole = Write(doc, width, height);
+            pane.SetDrawMode(CBrickPane::DrawMode::fast);
+            ASSERT_GT(whole.size(), 1078u);
+            ASSERT_TRUE(Write(doc, width, height) == whole);
+        }
+    }
 }
 
 }  // namespace

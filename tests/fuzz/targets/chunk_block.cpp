@@ -1,6 +1,8 @@
 // The walk over tagged chunks that every stored record goes through: reads by
 // tag, puts into a block as read, and the length-prefixed block of the files.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/chunk_block.h"
 #include "model/brick_record.h"
@@ -77,17 +79,42 @@ int FuzzChunkBlock(const uint8_t* data, size_t size)
         GlobalFree(copy);
     }
 
-    // The same bytes as a file's length-prefixed block.
+    // The same bytes as a file's length-prefixed blocks, read where they lie
+    // in memory and through a small window over a disk file: both readings
+    // give the same blocks and fail at the same one.
+    std::vector<fuzz::Bytes> inPlace;
+    bool inPlaceFailed = false;
     try {
         CMemFile file(bytes.data(), bytes.size());
         CArchive ar(&file, CArchive::load);
-        while (brick_record::BytesLeft(ar) > 0) {
-            std::unique_ptr<CChunkBlock> block = brick_record::ReadBlock(ar);
+        brick_record::Reader reader(ar);
+        while (reader.Left() > 0) {
+            std::unique_ptr<CChunkBlock> block = reader.ChunkBlock();
             ReadAll(*block, own);
+            inPlace.emplace_back(block->Data(), block->Data() + block->GetLength());
         }
     } catch (const CException&) {
-        // Damage is reported as it should be.
+        inPlaceFailed = true;  // damage is reported as it should be
     }
+    const std::string path = fuzz::ScratchPath("blocks.bin");
+    if (!fuzz::WriteFile(path, bytes.data(), bytes.size()))
+        return 0;
+    std::vector<fuzz::Bytes> windowed;
+    bool windowFailed = false;
+    try {
+        CFile file(path.c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        brick_record::Reader reader(ar, 1 + bytes.size() % 13);
+        while (reader.Left() > 0) {
+            size_t length = 0;
+            const BYTE* block = reader.Block(&length);
+            windowed.emplace_back(block, block + length);
+        }
+    } catch (const CException&) {
+        windowFailed = true;
+    }
+    if (windowed != inPlace || windowFailed != inPlaceFailed)
+        fuzz::Fail("a file read through a window reads otherwise than in memory");
     return 0;
 }
 
