@@ -126,7 +126,8 @@ CKidFrame::~CKidFrame()
 BOOL CKidFrame::LoadFrame(UINT resourceId, DWORD, CWnd* parent, CCreateContext* context)
 {
     // No caption, no system menu, no boxes: only the sizing border.
-    return CFrameWnd::LoadFrame(resourceId, kFrameStyle, parent, context);
+    const DWORD style = kFrameStyle | (GetKidFrameHost()->StartsMaximized() ? WS_MAXIMIZE : 0);
+    return CFrameWnd::LoadFrame(resourceId, style, parent, context);
 }
 
 CGTransButton* CKidFrame::GetButton(UINT id)
