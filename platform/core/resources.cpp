@@ -133,6 +133,32 @@ struct ResourceModule {
         }
     }
 
+    // Reads an entry's bytes from the file to `out` when they have not been
+    // read into the module yet; false when the module has them.
+    bool ReadUnloaded(const ResourceEntry& entry, unsigned char* out) const
+    {
+        if (fd < 0 || entry.size == 0)
+            return false;
+        const size_t offset = static_cast<size_t>(entry.data - fileBytes.get());
+        bool all = true;
+        for (size_t block = offset / kBlock; block <= (offset + entry.size - 1) / kBlock && all; ++block)
+            all = loaded[block];
+        if (all)
+            return false;
+        size_t done = 0;
+        while (done < entry.size) {
+            const ssize_t got = pread(fd, out + done, entry.size - done, static_cast<off_t>(offset + done));
+            if (got > 0)
+                done += static_cast<size_t>(got);
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        std::memset(out + done, 0, entry.size - done);
+        return true;
+    }
+
     void EnsureEntry(const ResourceEntry& entry)
     {
         if (fd >= 0 && entry.size)
@@ -956,6 +982,19 @@ HMODULE OpenResourceModuleFromMemory(std::vector<unsigned char> bytes)
     libraries.open.insert(handle);
     ++libraries.loads;
     return handle;
+}
+
+BOOL CopyResourceBytes(HMODULE module, HRSRC resource, void* out)
+{
+    Libraries& libraries = TheLibraries();
+    std::lock_guard lock(libraries.mutex);
+    HMODULE found = Resolve(libraries, module);
+    if (!found || !resource || !out || !found->Owns(resource))
+        return FALSE;
+    auto* bytes = static_cast<unsigned char*>(out);
+    if (!found->ReadUnloaded(*resource, bytes) && resource->size)
+        std::memcpy(bytes, resource->data, resource->size);
+    return TRUE;
 }
 
 size_t OpenLibraryCount()
