@@ -173,7 +173,8 @@ struct ResourceModule {
 
     std::vector<unsigned char> bytes;  // empty when the bytes are borrowed (the program's)
     std::vector<ResourceEntry> entries;  // fixed once parsed: handles point into it
-    std::map<EntryKey, size_t, EntryLess> index;
+    // Sorted by key once the module is parsed (Seal): one entry per key.
+    std::vector<std::pair<EntryKey, size_t>> index;
     std::string path;  // kits loaded from a file: the key of the open-library table
     size_t references = 0;
     // The file as it was read, so that a parked module is revived only while
@@ -338,17 +339,36 @@ bool QueryRef(const char* name, char* buffer, size_t capacity, KeyRef& key)
     return true;
 }
 
-// Of several languages of one resource the first one found is kept.
 void AddEntry(ResourceModule& module, ResourceKey type, ResourceKey name, WORD language, const unsigned char* data,
               DWORD size)
 {
-    auto [it, added] = module.index.try_emplace(EntryKey{std::move(type), std::move(name)}, module.entries.size());
-    if (!added)
-        return;
+    module.index.emplace_back(EntryKey{std::move(type), std::move(name)}, module.entries.size());
     ResourceEntry& entry = module.entries.emplace_back();
     entry.data = data;
     entry.size = size;
     entry.language = language;
+}
+
+// The index sorted for lookups, built in one go rather than entry by entry
+// (a kit scan parses twenty libraries at start-up). Of several languages of
+// one resource the first one found is kept.
+void Seal(ResourceModule& module)
+{
+    auto& index = module.index;
+    std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    index.erase(std::unique(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                index.end());
+}
+
+template <class Key>
+HRSRC FindEntry(ResourceModule& module, const Key& key)
+{
+    const EntryLess less;
+    auto it = std::lower_bound(module.index.begin(), module.index.end(), key,
+                               [&](const auto& item, const Key& k) { return less(item.first, k); });
+    if (it == module.index.end() || less(key, it->first))
+        return nullptr;
+    return &module.entries[it->second];
 }
 
 // ---- Compiled resource scripts (.res) ----
@@ -665,9 +685,12 @@ bool ParsePe(const ByteView& file, ResourceModule& module)
 
 bool Parse(const ByteView& file, ResourceModule& module)
 {
-    if (file.Has(0, 2) && file.Read(0, 2)[0] == 'M' && file.Read(0, 2)[1] == 'Z')
-        return ParsePe(file, module);
-    return LooksLikeRes(file) && ParseRes(file, module);
+    const bool parsed = file.Has(0, 2) && file.Read(0, 2)[0] == 'M' && file.Read(0, 2)[1] == 'Z'
+                            ? ParsePe(file, module)
+                            : LooksLikeRes(file) && ParseRes(file, module);
+    if (parsed)
+        Seal(module);
+    return parsed;
 }
 
 // ---- Open modules ----
@@ -864,11 +887,9 @@ HRSRC FindResourceA(HMODULE module, const char* name, const char* type)
     KeyRef typeKey, nameKey;
     if (!QueryRef(type, typeBuffer, sizeof typeBuffer, typeKey) || !QueryRef(name, nameBuffer, sizeof nameBuffer, nameKey)) {
         // Longer than any buffer: the allocating form.
-        auto entry = found->index.find(EntryKey{QueryKey(type), QueryKey(name)});
-        return entry == found->index.end() ? nullptr : &found->entries[entry->second];
+        return FindEntry(*found, EntryKey{QueryKey(type), QueryKey(name)});
     }
-    auto entry = found->index.find(EntryLess::QueryPair{typeKey, nameKey});
-    return entry == found->index.end() ? nullptr : &found->entries[entry->second];
+    return FindEntry(*found, EntryLess::QueryPair{typeKey, nameKey});
 }
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
