@@ -7,9 +7,10 @@
 //   make       COUNT "MakeBrick" calls on a new document, each waiting for
 //              its reply.
 //   pipelined  COUNT "MakeBrick" calls sent without waiting, then every reply.
-//   show       COUNT bricks made, the last one selected, the document's window
-//              shown; prints "shown" and keeps the document for HOLD seconds
-//              (a third argument) without a call.
+//   show       COUNT bricks made, the first one selected (at the grid's
+//              origin, in front of the others and on the screen), the
+//              document's window shown; prints "shown" and keeps the document
+//              for HOLD seconds (a third argument) without a call.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
         pending.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             QDBusMessage call = MakeBrick(document, i);
-            if (mode == QLatin1String("show") && i == count - 1) {
+            if (mode == QLatin1String("show") && i == 0) {
                 QList<QVariant> arguments = call.arguments();
                 arguments.last() = true;
                 call.setArguments(arguments);

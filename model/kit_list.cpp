@@ -8,6 +8,7 @@
 #include "model/bitmap_check.h"
 #include "model/brick_services.h"
 #include "platform/core/hooks.h"
+#include "platform/core/resources.h"
 
 IMPLEMENT_DYNAMIC(CBrickModData, CObject)
 IMPLEMENT_DYNAMIC(CBrickKitListData, CObject)
@@ -31,20 +32,20 @@ DWORD ReadDword(const unsigned char* p)
            (static_cast<DWORD>(p[3]) << 24);
 }
 
-// A private copy of a resource's bytes in a movable, discardable block.
+// A private copy of a resource's bytes in a movable, discardable block,
+// read straight into it.
 HGLOBAL CopyResource(HMODULE module, HRSRC resource)
 {
     const DWORD size = SizeofResource(module, resource);
-    HGLOBAL data = LoadResource(module, resource);
-    const void* bytes = LockResource(data);
-    if (!bytes)
-        return nullptr;
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, size);
-    if (copy) {
-        std::memcpy(GlobalLock(copy), bytes, size);
-        GlobalUnlock(copy);
+    if (!copy)
+        return nullptr;
+    const BOOL copied = platform::CopyResourceBytes(module, resource, GlobalLock(copy));
+    GlobalUnlock(copy);
+    if (!copied) {
+        GlobalFree(copy);
+        return nullptr;
     }
-    FreeResource(data);
     return copy;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program at rest: `dizado -Automation` under Xvfb shows a model of
-# 2,000 bricks made over the session bus, the last one selected and its
-# outline blinking, and nothing else happens. Over the window, the program's
+# 2,000 bricks made over the session bus, the one at the grid's origin
+# selected and its outline blinking on the screen (two screenshots that
+# differ show it; IDLE_SHOT=FILE.png keeps them as FILE.png and
+# FILE-flipped.png), and nothing else happens. Over the window, the program's
 # CPU time (every thread, from /proc/PID/task/*/schedstat) as a share of one
 # core, and the main thread's wake-ups (voluntary context switches in
 # /proc/PID/status) a second. Goals: 0.3 % or less, 10 or fewer a second.
@@ -43,9 +45,28 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 grep -q shown "$work/client.log" || { echo "idle bench: the model was not shown"; exit 1; }
+# The outline must blink where a child sees it: within a second, a
+# screenshot differs from the first, and nothing else moves at rest.
+visible_blink() {
+  xwd -root -silent > "$work/first.xwd"
+  for _ in $(seq 40); do
+    sleep 0.03
+    xwd -root -silent > "$work/next.xwd"
+    if ! cmp -s "$work/first.xwd" "$work/next.xwd"; then
+      if [ -n "${IDLE_SHOT:-}" ]; then
+        xwdtopnm < "$work/first.xwd" 2> /dev/null | pnmtopng > "$IDLE_SHOT"
+        xwdtopnm < "$work/next.xwd" 2> /dev/null | pnmtopng > "${IDLE_SHOT%.png}-flipped.png"
+      fi
+      return 0
+    fi
+  done
+  echo "idle bench: the selection's outline does not blink on the screen"
+  exit 1
+}
+
 # Let the first paint and the toolkit's start settle.
 sleep 2
-[ -z "${IDLE_SHOT:-}" ] || xwd -root -silent | xwdtopnm 2> /dev/null | pnmtopng > "$IDLE_SHOT"
+visible_blink
 
 cpu_ns() { cat /proc/"$program_pid"/task/*/schedstat | awk '{s += $1} END {print s}'; }
 wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' /proc/"$program_pid"/status; }

@@ -27,10 +27,14 @@ trap cleanup EXIT
 start_xvfb 1024x768 "$work/xvfb.log" "startup bench"
 
 kits=${KITS:-20}
-# A program folder of its own: the program with copies of the shipped kit.
+# A program folder of its own, as installed: the program with its modules
+# and copies of the shipped kit.
 mkdir -p "$work/program/kits" "$work/config" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$build/program/dizado" "$work/program/"
+for module in "$build"/program/libdizado_*.so; do
+  [ -e "$module" ] && cp "$module" "$work/program/"
+done
 [ -d "$build/program/backgrnd" ] && cp -r "$build/program/backgrnd" "$work/program/"
 for i in $(seq "$kits"); do cp "$build/program/kits/basic.bkt" "$work/program/kits/kit$i.bkt"; done
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb

@@ -254,7 +254,10 @@ BOOL CDizadoApp::StartUp()
         return true;
     });
 
-    if (!OpenFirstDocument())
+    m_bOpeningMaximized = TRUE;
+    const BOOL opened = OpenFirstDocument();
+    m_bOpeningMaximized = FALSE;
+    if (!opened)
         return FALSE;
     CWnd* main = GetMainWnd();
     if (!main || !main->GetSafeHwnd())

@@ -77,6 +77,9 @@ public:
     BOOL GetPrintOn() const { return m_settings.m_bPrintOn; }
     const CUserSettings& GetSettings() const { return m_settings; }
     BOOL IsSignInPending() const { return m_bSignInPending; }
+    // During a child's start, while the first document makes the frame that
+    // is then shown filling the screen.
+    BOOL IsOpeningMaximized() const { return m_bOpeningMaximized; }
     const CString& GetCurrentUser() const { return m_strCurrentUser; }
     const CString& GetUserDirectoryValue() const { return m_strUserDirectoryValue; }
     const CString& GetLocation() const { return m_strLocation; }
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<CBrickClassLibrary> m_classes;
     CUserSettings m_settings;
     BOOL m_bSignInPending = FALSE;
+    BOOL m_bOpeningMaximized = FALSE;
     BOOL m_bNoAutomationBus = FALSE;
     BOOL m_bClosingForSignal = FALSE;
     BOOL m_bSavingForEnd = FALSE;

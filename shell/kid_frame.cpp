@@ -126,7 +126,8 @@ CKidFrame::~CKidFrame()
 BOOL CKidFrame::LoadFrame(UINT resourceId, DWORD, CWnd* parent, CCreateContext* context)
 {
     // No caption, no system menu, no boxes: only the sizing border.
-    return CFrameWnd::LoadFrame(resourceId, kFrameStyle, parent, context);
+    const DWORD style = kFrameStyle | (GetKidFrameHost()->StartsMaximized() ? WS_MAXIMIZE : 0);
+    return CFrameWnd::LoadFrame(resourceId, style, parent, context);
 }
 
 CGTransButton* CKidFrame::GetButton(UINT id)
@@ -211,7 +212,12 @@ void CKidFrame::OnSize(UINT type, int cx, int cy)
     const int top = platform::MenuBarHeight(this);
     cy = std::max(0, cy - top);
     m_viewRect = RECT{58, top, 58 + (cx - 132), top + cy - 55};
-    if (CView* view = GetActiveView(); view && view->GetSafeHwnd()) {
+    // Before it becomes the active view the pane is the frame's first pane:
+    // placed at the frame's first size, it is made once at its own.
+    CView* view = GetActiveView();
+    if (!view)
+        view = dynamic_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+    if (view && view->GetSafeHwnd()) {
         view->SetWindowPos(nullptr, 58, top - 1, cx - 132, cy - 55, SWP_NOZORDER);
         if (auto* pane = dynamic_cast<CBrickPane*>(view))
             pane->SetOrigin((cx - 132) / 2, ((cy - 55) / 8) * 7, TRUE);

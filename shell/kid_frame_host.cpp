@@ -27,6 +27,11 @@ public:
         CDizadoApp* app = GetDizadoApp();
         return app ? app->GetKitList() : nullptr;
     }
+    BOOL StartsMaximized() override
+    {
+        CDizadoApp* app = GetDizadoApp();
+        return app ? app->IsOpeningMaximized() : FALSE;
+    }
 };
 
 CApplicationHost g_applicationHost;

@@ -21,6 +21,9 @@ public:
     virtual BOOL GetPrintOn() = 0;
     // The kit list the brick list was filled from; null while there is none.
     virtual CKitList* GetKitList() = 0;
+    // Whether the frame is shown filling the screen as soon as it is made (a
+    // child's start), so that it is made at that size.
+    virtual BOOL StartsMaximized() { return FALSE; }
 };
 
 // Never null.

@@ -72,18 +72,21 @@ void CBlinker::Offset(int dx, int dy)
     Draw(nullptr);
 }
 
-void CBlinker::OnTick()
+int CBlinker::OnTick()
 {
     if (!HasOutline())
-        return;
+        return -1;
     const DWORD now = CBrickPane::TickCount();
+    const DWORD interval = static_cast<DWORD>(m_nInterval);
     // An unsigned difference keeps blinking across the counter's wrap.
-    if (static_cast<DWORD>(now - m_dwLastTick) <= static_cast<DWORD>(m_nInterval))
-        return;
+    const DWORD elapsed = now - m_dwLastTick;
+    if (elapsed <= interval)
+        return static_cast<int>(interval + 1 - elapsed);
     m_dwLastTick = now;
     Draw(nullptr);
     m_nPhase = m_nPhase >= 1 ? 0 : static_cast<SHORT>(m_nPhase + 1);
     Draw(nullptr);
+    return static_cast<int>(interval + 1);
 }
 
 int CBlinker::UntilNextFlip() const

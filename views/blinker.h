@@ -29,9 +29,11 @@ public:
     // (none: nothing) on in phase 0.
     void SetTarget(CBrickPane* owner, const CRegion* region);
     void Offset(int dx, int dy);
-    void OnTick();
-    // Milliseconds until a tick would flip the phase (0: now), -1 while there
-    // is no outline to blink: when the idle tick is next of use.
+    // Flips the phase when its time has come. Answers the milliseconds until
+    // a tick would flip it next (-1 while there is no outline to blink): when
+    // the idle tick is next of use. One read of the clock.
+    int OnTick();
+    // The same answer without a tick (0: now).
     int UntilNextFlip() const;
 
     const CRegion& GetRegion() const { return m_region; }

@@ -296,9 +296,8 @@ void CBrickPane::MoveBlinker(int dx, int dy)
 
 void CBrickPane::OnBlinkTick()
 {
-    m_blinker.OnTick();
     // The idle passes need not come back before the next flip.
-    platform::IdleDue(m_blinker.UntilNextFlip());
+    platform::IdleDue(m_blinker.OnTick());
 }
 
 void CBrickPane::UpdateOrigin()

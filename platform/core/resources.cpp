@@ -1,6 +1,7 @@
 #include "platform/core/resources.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <compare>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/find_file.h"
 #include "platform/core/regular_file.h"
@@ -88,6 +93,76 @@ struct ResourceModule {
         for (ResourceEntry& entry : entries)
             if (entry.block)
                 platform::DestroyBorrowedBlock(entry.block);
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // A library read from its file as it is used: the file stays open and a
+    // block of `fileBytes` is read the first time anything looks into it, so
+    // a kit scan reads the directory, the strings, the class headers and the
+    // previews, not the pictures. Bytes the file no longer has read as zero.
+    void Ensure(size_t offset, size_t count)
+    {
+        if (fd < 0 || count == 0 || offset >= fileLength)
+            return;
+        const size_t last = std::min(offset + count, fileLength) - 1;
+        for (size_t block = offset / kBlock; block <= last / kBlock; ++block) {
+            if (loaded[block])
+                continue;
+            // The blocks missing in a row come in one read.
+            size_t end = block;
+            while (end + 1 <= last / kBlock && !loaded[end + 1])
+                ++end;
+            for (size_t b = block; b <= end; ++b)
+                loaded[b] = true;
+            const size_t start = block * kBlock;
+            const size_t length = std::min((end + 1) * kBlock, fileLength) - start;
+            block = end;
+            size_t done = 0;
+            while (done < length) {
+                const ssize_t got = pread(fd, fileBytes.get() + start + done, length - done,
+                                          static_cast<off_t>(start + done));
+                if (got > 0)
+                    done += static_cast<size_t>(got);
+                else if (got < 0 && errno == EINTR)
+                    continue;
+                else
+                    break;
+            }
+            std::memset(fileBytes.get() + start + done, 0, length - done);
+        }
+    }
+
+    // Reads an entry's bytes from the file to `out` when they have not been
+    // read into the module yet; false when the module has them.
+    bool ReadUnloaded(const ResourceEntry& entry, unsigned char* out) const
+    {
+        if (fd < 0 || entry.size == 0)
+            return false;
+        const size_t offset = static_cast<size_t>(entry.data - fileBytes.get());
+        bool all = true;
+        for (size_t block = offset / kBlock; block <= (offset + entry.size - 1) / kBlock && all; ++block)
+            all = loaded[block];
+        if (all)
+            return false;
+        size_t done = 0;
+        while (done < entry.size) {
+            const ssize_t got = pread(fd, out + done, entry.size - done, static_cast<off_t>(offset + done));
+            if (got > 0)
+                done += static_cast<size_t>(got);
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        std::memset(out + done, 0, entry.size - done);
+        return true;
+    }
+
+    void EnsureEntry(const ResourceEntry& entry)
+    {
+        if (fd >= 0 && entry.size)
+            Ensure(static_cast<size_t>(entry.data - fileBytes.get()), entry.size);
     }
 
     bool Owns(HRSRC entry) const
@@ -98,13 +173,20 @@ struct ResourceModule {
 
     std::vector<unsigned char> bytes;  // empty when the bytes are borrowed (the program's)
     std::vector<ResourceEntry> entries;  // fixed once parsed: handles point into it
-    std::map<EntryKey, size_t, EntryLess> index;
+    // Sorted by key once the module is parsed (Seal): one entry per key.
+    std::vector<std::pair<EntryKey, size_t>> index;
     std::string path;  // kits loaded from a file: the key of the open-library table
     size_t references = 0;
     // The file as it was read, so that a parked module is revived only while
     // the file is unchanged.
     std::uintmax_t fileSize = 0;
     std::filesystem::file_time_type fileTime{};
+
+    static constexpr size_t kBlock = 16384;
+    int fd = -1;
+    std::unique_ptr<unsigned char[]> fileBytes;  // not zeroed: read block by block
+    size_t fileLength = 0;
+    std::vector<bool> loaded;
 };
 
 namespace {
@@ -115,34 +197,50 @@ constexpr size_t kMaxDirectoryEntries = size_t{1} << 20;
 constexpr std::uintmax_t kMaxLibraryFile = std::uintmax_t{256} << 20;
 
 // Little-endian reads that never leave [data, data + size).
+// Over a library read as it is used, every read first has its bytes read.
 class ByteView {
 public:
     ByteView() = default;
-    ByteView(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
+    ByteView(const unsigned char* data, size_t size, ResourceModule* lazy = nullptr, size_t base = 0)
+        : m_data(data), m_size(size), m_lazy(lazy), m_base(base)
+    {
+    }
 
     size_t size() const { return m_size; }
+    // Where `offset` lies, without reading it.
     const unsigned char* at(size_t offset) const { return m_data + offset; }
+    // `count` bytes at `offset` that the caller has bounds-checked, read.
+    const unsigned char* Read(size_t offset, size_t count) const
+    {
+        if (m_lazy)
+            m_lazy->Ensure(m_base + offset, count);
+        return m_data + offset;
+    }
     bool Has(size_t offset, size_t count) const { return offset <= m_size && count <= m_size - offset; }
     bool Word(size_t offset, WORD& value) const
     {
         if (!Has(offset, 2))
             return false;
-        value = static_cast<WORD>(m_data[offset] | (m_data[offset + 1] << 8));
+        const unsigned char* p = Read(offset, 2);
+        value = static_cast<WORD>(p[0] | (p[1] << 8));
         return true;
     }
     bool Dword(size_t offset, DWORD& value) const
     {
         if (!Has(offset, 4))
             return false;
-        value = static_cast<DWORD>(m_data[offset]) | (static_cast<DWORD>(m_data[offset + 1]) << 8) |
-                (static_cast<DWORD>(m_data[offset + 2]) << 16) | (static_cast<DWORD>(m_data[offset + 3]) << 24);
+        const unsigned char* p = Read(offset, 4);
+        value = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+                (static_cast<DWORD>(p[3]) << 24);
         return true;
     }
-    ByteView Sub(size_t offset, size_t count) const { return ByteView(m_data + offset, count); }
+    ByteView Sub(size_t offset, size_t count) const { return ByteView(m_data + offset, count, m_lazy, m_base + offset); }
 
 private:
     const unsigned char* m_data = nullptr;
     size_t m_size = 0;
+    ResourceModule* m_lazy = nullptr;
+    size_t m_base = 0;  // of m_data in the lazy module's file
 };
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -241,17 +339,36 @@ bool QueryRef(const char* name, char* buffer, size_t capacity, KeyRef& key)
     return true;
 }
 
-// Of several languages of one resource the first one found is kept.
 void AddEntry(ResourceModule& module, ResourceKey type, ResourceKey name, WORD language, const unsigned char* data,
               DWORD size)
 {
-    auto [it, added] = module.index.try_emplace(EntryKey{std::move(type), std::move(name)}, module.entries.size());
-    if (!added)
-        return;
+    module.index.emplace_back(EntryKey{std::move(type), std::move(name)}, module.entries.size());
     ResourceEntry& entry = module.entries.emplace_back();
     entry.data = data;
     entry.size = size;
     entry.language = language;
+}
+
+// The index sorted for lookups, built in one go rather than entry by entry
+// (a kit scan parses twenty libraries at start-up). Of several languages of
+// one resource the first one found is kept.
+void Seal(ResourceModule& module)
+{
+    auto& index = module.index;
+    std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    index.erase(std::unique(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                index.end());
+}
+
+template <class Key>
+HRSRC FindEntry(ResourceModule& module, const Key& key)
+{
+    const EntryLess less;
+    auto it = std::lower_bound(module.index.begin(), module.index.end(), key,
+                               [&](const auto& item, const Key& k) { return less(item.first, k); });
+    if (it == module.index.end() || less(key, it->first))
+        return nullptr;
+    return &module.entries[it->second];
 }
 
 // ---- Compiled resource scripts (.res) ----
@@ -289,7 +406,7 @@ size_t Align4(size_t offset)
 bool LooksLikeRes(const ByteView& file)
 {
     static const unsigned char kMarker[16] = {0, 0, 0, 0, 0x20, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
-    return file.Has(0, 32) && std::memcmp(file.at(0), kMarker, sizeof kMarker) == 0;
+    return file.Has(0, 32) && std::memcmp(file.Read(0, sizeof kMarker), kMarker, sizeof kMarker) == 0;
 }
 
 bool ParseRes(const ByteView& file, ResourceModule& module)
@@ -355,10 +472,11 @@ public:
     bool ReadHeaders(DWORD& rsrcRva)
     {
         DWORD peOffset = 0;
-        if (!m_file.Has(0, 0x40) || m_file.at(0)[0] != 'M' || m_file.at(0)[1] != 'Z' || !m_file.Dword(0x3C, peOffset))
+        if (!m_file.Has(0, 0x40) || m_file.Read(0, 2)[0] != 'M' || m_file.Read(0, 2)[1] != 'Z' ||
+            !m_file.Dword(0x3C, peOffset))
             return false;
         constexpr size_t kFileHeader = 20;
-        if (!m_file.Has(peOffset, 4 + kFileHeader) || std::memcmp(m_file.at(peOffset), "PE\0\0", 4) != 0)
+        if (!m_file.Has(peOffset, 4 + kFileHeader) || std::memcmp(m_file.Read(peOffset, 4), "PE\0\0", 4) != 0)
             return false;
         const size_t fileHeader = size_t{peOffset} + 4;
         WORD sectionCount = 0;
@@ -567,9 +685,12 @@ bool ParsePe(const ByteView& file, ResourceModule& module)
 
 bool Parse(const ByteView& file, ResourceModule& module)
 {
-    if (file.Has(0, 2) && file.at(0)[0] == 'M' && file.at(0)[1] == 'Z')
-        return ParsePe(file, module);
-    return LooksLikeRes(file) && ParseRes(file, module);
+    const bool parsed = file.Has(0, 2) && file.Read(0, 2)[0] == 'M' && file.Read(0, 2)[1] == 'Z'
+                            ? ParsePe(file, module)
+                            : LooksLikeRes(file) && ParseRes(file, module);
+    if (parsed)
+        Seal(module);
+    return parsed;
 }
 
 // ---- Open modules ----
@@ -624,9 +745,23 @@ std::unique_ptr<ResourceModule> ParseOwned(std::vector<unsigned char> bytes)
     return module;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
+// A library file opened to be read as it is used (ResourceModule::Ensure).
+std::unique_ptr<ResourceModule> OpenLazy(const std::string& path)
 {
-    return platform::ReadRegularFile(path, bytes, kMaxLibraryFile);
+    const int fd = platform::OpenRegularFile(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    auto module = std::make_unique<ResourceModule>();
+    module->fd = fd;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_size <= 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxLibraryFile)
+        return nullptr;
+    module->fileLength = static_cast<size_t>(info.st_size);
+    module->fileBytes.reset(new unsigned char[module->fileLength]);
+    module->loaded.assign((module->fileLength + ResourceModule::kBlock - 1) / ResourceModule::kBlock, false);
+    if (!Parse(ByteView(module->fileBytes.get(), module->fileLength, module.get()), *module))
+        return nullptr;
+    return module;
 }
 
 // One key per file however the program spells its path.
@@ -672,10 +807,7 @@ HMODULE LoadLibraryA(const char* path)
         delete parked;
         break;
     }
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(native, bytes))
-        return nullptr;
-    std::unique_ptr<ResourceModule> module = ParseOwned(std::move(bytes));
+    std::unique_ptr<ResourceModule> module = OpenLazy(native);
     if (!module)
         return nullptr;
     module->path = key;
@@ -755,11 +887,9 @@ HRSRC FindResourceA(HMODULE module, const char* name, const char* type)
     KeyRef typeKey, nameKey;
     if (!QueryRef(type, typeBuffer, sizeof typeBuffer, typeKey) || !QueryRef(name, nameBuffer, sizeof nameBuffer, nameKey)) {
         // Longer than any buffer: the allocating form.
-        auto entry = found->index.find(EntryKey{QueryKey(type), QueryKey(name)});
-        return entry == found->index.end() ? nullptr : &found->entries[entry->second];
+        return FindEntry(*found, EntryKey{QueryKey(type), QueryKey(name)});
     }
-    auto entry = found->index.find(EntryLess::QueryPair{typeKey, nameKey});
-    return entry == found->index.end() ? nullptr : &found->entries[entry->second];
+    return FindEntry(*found, EntryLess::QueryPair{typeKey, nameKey});
 }
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
@@ -770,6 +900,8 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource)
     if (!found || !resource || !found->Owns(resource))
         return nullptr;
     ResourceEntry& entry = found->entries[static_cast<size_t>(resource - found->entries.data())];
+    if (!entry.block)
+        found->EnsureEntry(entry);
     if (!entry.block)
         entry.block = platform::MakeBorrowedBlock(entry.size ? entry.data : &entry.none, entry.size);
     return entry.block;
@@ -811,6 +943,12 @@ int LoadStringA(HINSTANCE module, UINT id, char* buffer, int bufferMax)
     HRSRC table = FindResourceA(module, MAKEINTRESOURCE((id >> 4) + 1), RT_STRING);
     if (!table)
         return 0;
+    {
+        Libraries& libraries = TheLibraries();
+        std::lock_guard lock(libraries.mutex);
+        if (HMODULE found = Resolve(libraries, module); found && found->Owns(table))
+            found->EnsureEntry(*table);
+    }
     const ByteView view(table->data, table->size);
     size_t pos = 0;
     WORD units = 0;
@@ -865,6 +1003,19 @@ HMODULE OpenResourceModuleFromMemory(std::vector<unsigned char> bytes)
     libraries.open.insert(handle);
     ++libraries.loads;
     return handle;
+}
+
+BOOL CopyResourceBytes(HMODULE module, HRSRC resource, void* out)
+{
+    Libraries& libraries = TheLibraries();
+    std::lock_guard lock(libraries.mutex);
+    HMODULE found = Resolve(libraries, module);
+    if (!found || !resource || !out || !found->Owns(resource))
+        return FALSE;
+    auto* bytes = static_cast<unsigned char*>(out);
+    if (!found->ReadUnloaded(*resource, bytes) && resource->size)
+        std::memcpy(bytes, resource->data, resource->size);
+    return TRUE;
 }
 
 size_t OpenLibraryCount()

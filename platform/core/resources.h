@@ -77,4 +77,9 @@ HMODULE OpenResourceModuleFromMemory(std::vector<unsigned char> bytes);
 // Number of kit loads not yet freed (tests check that every load is freed).
 size_t OpenLibraryCount();
 
+// Copies the SizeofResource bytes of `resource` to `out`: a copy made
+// without the module keeping the bytes too (a library read as it is used
+// reads them from its file straight there). FALSE for an unknown handle.
+BOOL CopyResourceBytes(HMODULE module, HRSRC resource, void* out);
+
 }  // namespace platform

@@ -91,6 +91,8 @@ private:
         if (InModal())
             return;
         const int delay = m_scheduler.Run(IdleNow(), [](LONG count) -> BOOL {
+            // At most one synthetic mouse move a pass.
+            platform::DeliverCursorNudge();
             CWinThread* thread = AfxGetThread();
             return thread ? thread->OnIdle(count) : FALSE;
         });
@@ -391,6 +393,13 @@ void StartToolkit(int& argc, char** argv)
 {
     if (qApp)
         return;
+    // With shared-memory images the X back end waits for the server before
+    // it draws again where it drew last: the blinking outline draws in one
+    // place ten times a second, and each flip would wake the program twice.
+    // Plain images cost a copy of what is drawn, which small repaints do not
+    // feel. Whoever sets the variable decides.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     new QApplication(argc, argv);
     KeepDrawingThreads();
     SetWaitCursorHook([](int delta) {
@@ -416,6 +425,7 @@ void ProcessPendingEvents()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents();
+    PaintDeferredWindows();
 }
 
 ModalScope::ModalScope()

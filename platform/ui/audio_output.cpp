@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QMediaDevices>
-#include <QtGlobal>
+#include <QTimer>
+
+#include "platform/ui/backend_modules.h"
 
 namespace platform {
 namespace {
@@ -23,18 +20,6 @@ uint32_t Le32(const unsigned char* p)
 uint16_t Le16(const unsigned char* p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-// The toolkit's own line when no sound server answers names a library, not
-// the cause; the program says it in words instead, once.
-QtMessageHandler g_nextHandler = nullptr;
-
-void DropSoundServerNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("PulseAudioService:")))
-        return;
-    if (g_nextHandler)
-        g_nextHandler(type, context, message);
 }
 
 void SayThereIsNoSound()
@@ -91,6 +76,9 @@ std::optional<WaveFormat> ParseWave(const unsigned char* bytes, size_t size)
     return std::nullopt;
 }
 
+// Loads the audio module with the first sound, so that the multimedia
+// libraries stay out of start-up; a sound asked for while a window is coming
+// up starts once the queue has shown it.
 class QtAudioOutput : public ISoundOutput {
 public:
     void Play(WaveBytes wave) override
@@ -101,45 +89,72 @@ public:
         const auto format = ParseWave(wave->data(), wave->size());
         if (!format || format->dataSize == 0)
             return;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            SayThereIsNoSound();
+        m_wave = std::move(wave);
+        m_format = *format;
+        if (m_module) {
+            Start();
             return;
         }
-        QAudioFormat audioFormat;
-        audioFormat.setSampleRate(format->sampleRate);
-        audioFormat.setChannelCount(format->channels);
-        audioFormat.setSampleFormat(format->bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-        if (!device.isFormatSupported(audioFormat))
+        if (m_loadFailed)
             return;
-        // The sink reads the samples while they play: keep the bytes alive with it.
-        m_wave = std::move(wave);
-        m_samples = QByteArray::fromRawData(reinterpret_cast<const char*>(m_wave->data() + format->dataOffset),
-                                            static_cast<qsizetype>(format->dataSize));
-        m_buffer = std::make_unique<QBuffer>(&m_samples);
-        m_buffer->open(QIODevice::ReadOnly);
-        m_sink = std::make_unique<QAudioSink>(device, audioFormat);
-        m_sink->start(m_buffer.get());
+        // The module's libraries load after the windows shown so far.
+        if (!m_startQueued) {
+            m_startQueued = true;
+            QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+                m_startQueued = false;
+                Start();
+            });
+        }
     }
 
     void Stop() override
     {
-        if (m_sink) {
-            m_sink->stop();
-            m_sink.reset();
-        }
-        m_buffer.reset();
-        m_samples.clear();
+        if (m_module)
+            m_module->Stop();
         m_wave.reset();
     }
 
-    ~QtAudioOutput() override { Stop(); }
+    ~QtAudioOutput() override
+    {
+        Stop();
+        delete m_module;
+    }
 
 private:
-    WaveBytes m_wave;
-    QByteArray m_samples;
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QAudioSink> m_sink;
+    void Start()
+    {
+        if (!m_wave || !Load())
+            return;
+        const IAudioModule::Result result =
+            m_module->Play(m_wave->data() + m_format.dataOffset, m_format.dataSize, m_format.sampleRate,
+                           m_format.channels, m_format.bitsPerSample);
+        if (result == IAudioModule::Result::noDevice)
+            SayThereIsNoSound();
+        if (result != IAudioModule::Result::playing)
+            m_wave.reset();
+    }
+
+    bool Load()
+    {
+        if (m_module)
+            return true;
+        if (m_loadFailed)
+            return false;
+        std::string why;
+        auto make = reinterpret_cast<AudioModuleFactory>(ModuleSymbol(kAudioModuleFile, kAudioModuleSymbol, &why));
+        m_module = make ? make() : nullptr;
+        if (!m_module) {
+            m_loadFailed = true;
+            std::fprintf(stderr, "dizado: no sound: the audio module could not be loaded (%s)\n", why.c_str());
+        }
+        return m_module != nullptr;
+    }
+
+    WaveBytes m_wave;  // kept alive while it plays
+    WaveFormat m_format;
+    IAudioModule* m_module = nullptr;
+    bool m_loadFailed = false;
+    bool m_startQueued = false;
 };
 
 void InstallAudioOutput()
@@ -147,7 +162,6 @@ void InstallAudioOutput()
     static QtAudioOutput* output = nullptr;
     if (output || !QCoreApplication::instance())
         return;
-    g_nextHandler = qInstallMessageHandler(DropSoundServerNoise);
     output = new QtAudioOutput;
     SetSoundOutput(output);
     // Sinks must go before the toolkit does.

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -391,23 +392,58 @@ BOOL SetCursorPos(int, int)
     if (state.nudgePending)
         return TRUE;
     state.nudgePending = true;
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            platform::State().nudgePending = false;
-            POINT p;
-            if (!GetCursorPos(&p))
-                return;
-            CWnd* target = CWnd::GetCapture();
-            if (!target)
-                target = CWnd::WindowFromPoint(p);
-            platform::WindowPeer* peer = target ? target->GetPeer() : nullptr;
-            if (!peer)
-                return;
-            const QPointF local = peer->mapFromGlobal(QPointF(p.x, p.y));
-            peer->SendMouse(WM_MOUSEMOVE, local, QGuiApplication::mouseButtons(),
-                            QGuiApplication::queryKeyboardModifiers());
-        },
-        Qt::QueuedConnection);
+    // The move comes with the next idle pass, however many asked before it.
+    // Modal loops run no idle passes: there it comes once the queue has
+    // taken what is already in it.
+    platform::IdleDue(0);
+    if (platform::InModalLoop())
+        QMetaObject::invokeMethod(qApp, [] { platform::DeliverCursorNudge(); }, Qt::QueuedConnection);
     return TRUE;
 }
+
+namespace platform {
+
+namespace {
+
+// Whether the pointer may be over one of the program's windows, without
+// asking the display: the toolkit marks the windows the pointer entered. A
+// test's position, or on a display without a pointer the last one an event
+// brought, leaves it to the window under that position.
+bool PointerMayBeOverProgram()
+{
+    if (State().testPosition)
+        return true;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QPoint seen;
+        return PointerSeen(&seen);
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible() && window->underMouse(); });
+}
+
+}  // namespace
+
+void DeliverCursorNudge()
+{
+    CursorState& state = State();
+    if (!state.nudgePending || !qApp)
+        return;
+    state.nudgePending = false;
+    CWnd* target = CWnd::GetCapture();
+    if (!target && !PointerMayBeOverProgram())
+        return;
+    POINT p;
+    if (!GetCursorPos(&p))
+        return;
+    if (!target)
+        target = CWnd::WindowFromPoint(p);
+    WindowPeer* peer = target ? target->GetPeer() : nullptr;
+    if (!peer)
+        return;
+    const QPointF local = peer->mapFromGlobal(QPointF(p.x, p.y));
+    // The modifiers of the last input event: the move stands for no input.
+    peer->SendMouse(WM_MOUSEMOVE, local, QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+}
+
+}  // namespace platform

@@ -52,8 +52,9 @@ HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT point);
 // The pointer is not moved: the window under it receives a mouse move at
 // its present position, as after a real move, so that it can set up its
-// cursor and capture again. Several calls before that move is handled make
-// one move.
+// cursor and capture again. The move comes with the next idle pass, and only
+// when the pointer is over one of the program's windows (or one has the
+// capture); every call before it makes that one move.
 BOOL SetCursorPos(int x, int y);
 
 namespace platform {
@@ -62,6 +63,9 @@ namespace platform {
 void BeginWaitCursor();
 void EndWaitCursor();
 int WaitCursorDepth();
+
+// Delivers the move SetCursorPos asked for, if any (the idle pass calls it).
+void DeliverCursorNudge();
 
 // Tests: where GetCursorPos says the pointer is, until cleared.
 void SetTestCursorPos(POINT screen);

@@ -1,5 +1,8 @@
 #include "platform/ui/frame_wnd.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <vector>
 
@@ -88,8 +91,15 @@ BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const
     if (windowName)
         m_strTitle = windowName;
     RECT place = rect;
-    if (IsRectEmpty(&place))
+    if (IsRectEmpty(&place)) {
         place = RECT{0, 0, kDefaultWidth, kDefaultHeight};
+        // Made at the size it is shown at: its surfaces and layout once.
+        platform::EnsureToolkit();
+        if (QScreen* screen = (style & WS_MAXIMIZE) ? QGuiApplication::primaryScreen() : nullptr) {
+            const QRect area = screen->availableGeometry();
+            place = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+        }
+    }
     return CWnd::Create(className, windowName, style & ~WS_CHILD, place, parent, 0, context);
 }
 

@@ -1,18 +1,11 @@
 // Printing and print preview of views, and the page back ends.
 #include "platform/ui/print.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QAbstractButton>
-#include <QDialogButtonBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-
 #include <algorithm>
 
 #include "platform/core/hooks.h"
 #include "platform/ui/app.h"
+#include "platform/ui/backend_modules.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window_peer.h"
 
@@ -220,114 +213,60 @@ IPrintBackend* GetPrintBackend()
     return &qt;
 }
 
-struct QtPrintBackend::Job {
-    QPrinter printer{QPrinter::HighResolution};
-    QPainter painter;
-    bool started = false;
-};
-
-// What Print Setup chose, for the jobs after it.
-struct QtPrintBackend::Choice {
-    QString printerName;
-    QPageLayout layout;
-};
-
 QtPrintBackend::QtPrintBackend() = default;
 QtPrintBackend::~QtPrintBackend() = default;
+
+IPrinterModule* QtPrintBackend::Printer()
+{
+    if (m_printer)
+        return m_printer.get();
+    std::string why;
+    auto make = reinterpret_cast<PrinterModuleFactory>(ModuleSymbol(kPrintModuleFile, kPrintModuleSymbol, &why));
+    if (make)
+        m_printer.reset(make());
+    if (!m_printer)
+        AfxMessageBox(CString("Printing is not available: ") + why.c_str(), MB_OK | MB_ICONINFORMATION);
+    return m_printer.get();
+}
 
 bool QtPrintBackend::Setup(CPrintInfo& info, CWnd* owner, bool askUser)
 {
     EnsureToolkit();
-    m_job = std::make_unique<Job>();
-    QPrinter& printer = m_job->printer;
-    printer.setResolution(m_dpi);
-    if (!m_pdfPath.IsEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromUtf8(m_pdfPath.c_str()));
-    } else {
-        // An empty name would turn the printer into a file writer.
-        if (m_choice && !m_choice->printerName.isEmpty()) {
-            printer.setPrinterName(m_choice->printerName);
-            printer.setPageLayout(m_choice->layout);
-        }
-        if (askUser) {
-            QPrintDialog dialog(&printer, owner ? owner->GetPeer() : nullptr);
-            ModalScope modal;
-            if (dialog.exec() != QDialog::Accepted) {
-                m_job.reset();
-                return false;
-            }
-        }
-    }
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    info.m_page = PrinterPage{page.width(), page.height(), printer.resolution()};
-    if (page.width() <= 0 || page.height() <= 0) {
-        m_job.reset();
+    IPrinterModule* printer = Printer();
+    if (!printer)
         return false;
-    }
+    IPrinterModule::Page page;
+    ModalScope modal;
+    if (!printer->Setup(m_pdfPath.c_str(), m_dpi, owner ? owner->GetPeer() : nullptr, askUser, &page))
+        return false;
+    info.m_page = PrinterPage{page.width, page.height, page.dotsPerInch};
     return true;
 }
 
 bool QtPrintBackend::PrintPage(const CPrintInfo&, const Surface& page)
 {
-    if (!m_job)
-        return false;
-    if (!m_job->started) {
-        if (!m_job->painter.begin(&m_job->printer))
-            return false;
-        m_job->started = true;
-    } else if (!m_job->printer.newPage()) {
-        return false;
-    }
-    const QImage image(reinterpret_cast<const uchar*>(page.Bits()), page.Width(), page.Height(), page.Width() * 4,
-                       QImage::Format_RGB32);
-    m_job->painter.drawImage(QRect(0, 0, page.Width(), page.Height()), image);
-    return true;
+    return m_printer && m_printer->PrintPage(page.Bits(), page.Width(), page.Height());
 }
 
 bool QtPrintBackend::EndJob(const CPrintInfo&, bool completed)
 {
-    if (!m_job)
-        return false;
-    bool ok = completed;
-    if (m_job->started) {
-        if (!completed)
-            m_job->printer.abort();
-        ok = m_job->painter.end() && ok;
-    }
-    m_job.reset();
-    return ok;
+    return m_printer && m_printer->EndJob(completed);
 }
 
 bool QtPrintBackend::ChoosePrinter(CWnd* owner)
 {
     EnsureToolkit();
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    IPrinterModule* printer = Printer();
+    if (!printer)
+        return false;
+    IPrinterModule::Choice choice;
+    {
+        ModalScope modal;
+        choice = printer->ChoosePrinter(owner ? owner->GetPeer() : nullptr);
+    }
+    if (choice == IPrinterModule::Choice::noPrinter)
         AfxMessageBox("No printer is set up on this computer.", MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
-    QPrinter printer{QPrinter::HighResolution};
-    if (m_choice && !m_choice->printerName.isEmpty()) {
-        printer.setPrinterName(m_choice->printerName);
-        printer.setPageLayout(m_choice->layout);
-    }
-    QPrintDialog dialog(&printer, owner ? owner->GetPeer() : nullptr);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    // Only the printer and its page: what to print is printing's question.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    // The choice is kept, nothing is printed: the button says so.
-    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* button : buttons->buttons())
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                button->setText(QStringLiteral("OK"));
-    ModalScope modal;
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    m_choice = std::make_unique<Choice>(Choice{printer.printerName(), printer.pageLayout()});
-    return true;
+    return choice == IPrinterModule::Choice::chosen;
 }
 
 }  // namespace platform

@@ -15,6 +15,8 @@ class CWnd;
 
 namespace platform {
 
+class IPrinterModule;
+
 // The printer a job prints on.
 struct PrinterPage {
     int width = 0;   // pixels of the printable page
@@ -91,12 +93,13 @@ public:
     bool ChoosePrinter(CWnd* owner) override;
 
 private:
-    struct Job;
-    struct Choice;
+    // The toolkit's printer lives in the print module, loaded with the first
+    // job or Print Setup; null (said in a box) when it cannot be loaded.
+    IPrinterModule* Printer();
+
     CString m_pdfPath;
-    std::unique_ptr<Choice> m_choice;
     int m_dpi = 300;
-    std::unique_ptr<Job> m_job;
+    std::unique_ptr<IPrinterModule> m_printer;
 };
 
 // The print preview window now open (one at a time: a new preview closes

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <vector>
 
 #include "platform/core/tick_count.h"
 #include "platform/ui/app.h"
@@ -245,6 +246,15 @@ WindowPeer::~WindowPeer()
         m_owner->m_hWnd = nullptr;
 }
 
+Surface& WindowPeer::Backing()
+{
+    if (!m_backingMade) {
+        m_backingMade = true;
+        m_backing.Resize(width(), height(), RGB(255, 255, 255));
+    }
+    return m_backing;
+}
+
 void WindowPeer::Detach()
 {
     if (Capture().data() == this)
@@ -328,10 +338,20 @@ bool WindowPeer::event(QEvent* event)
         m_paintRequested = false;
         if (!m_owner)
             return true;
-        // Paints wait while a tracking loop runs; its end asks again.
-        if (Tracking())
+        // Paints wait while a tracking loop runs; its end asks again. A
+        // window not on the screen keeps its update region until it is shown.
+        if (Tracking() || !isVisible())
             return true;
-        m_owner->UpdateWindow();
+        // Changes that come faster than the screen shows them (a client
+        // making bricks one call at a time) share one paint a frame.
+        const qint64 wait = m_lastPaint.isValid() ? kPaintInterval - m_lastPaint.elapsed() : 0;
+        if (wait > 0) {
+            m_paintRequested = true;
+            m_paintDeferred = true;
+            QTimer::singleShot(static_cast<int>(wait), Qt::PreciseTimer, this, [this] { PaintDeferred(); });
+            return true;
+        }
+        Paint();
         return true;
     }
     if (event->type() == QEvent::Leave && m_owner && Capture().data() == this &&
@@ -353,8 +373,42 @@ bool WindowPeer::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void WindowPeer::Paint()
+{
+    m_lastPaint.start();
+    m_owner->UpdateWindow();
+}
+
+void WindowPeer::PaintDeferred()
+{
+    if (!m_paintDeferred)
+        return;
+    m_paintDeferred = false;
+    m_paintRequested = false;
+    if (m_owner && !Tracking() && isVisible())
+        Paint();
+}
+
+void PaintDeferredWindows()
+{
+    std::vector<QPointer<WindowPeer>> deferred;
+    for (const WindowPeer* live : LiveWindows())
+        if (live->m_paintDeferred)
+            deferred.emplace_back(const_cast<WindowPeer*>(live));
+    for (const QPointer<WindowPeer>& peer : deferred)
+        if (peer)
+            peer->PaintDeferred();
+}
+
+void WindowPeer::showEvent(QShowEvent*)
+{
+    if (m_owner && !m_update.IsEmpty())
+        RequestPaint();
+}
+
 void WindowPeer::paintEvent(QPaintEvent* event)
 {
+    Backing();
     if (m_backing.Width() == 0 || m_backing.Height() == 0)
         return;
     const QImage image(reinterpret_cast<const uchar*>(m_backing.Bits()), m_backing.Width(), m_backing.Height(),
@@ -370,7 +424,7 @@ void WindowPeer::resizeEvent(QResizeEvent*)
     // than the event says.
     const int w = width();
     const int h = height();
-    if (w != m_backing.Width() || h != m_backing.Height()) {
+    if (m_backingMade && (w != m_backing.Width() || h != m_backing.Height())) {
         // Keep what was drawn where it still fits: the window is repainted
         // whole anyway.
         Surface resized(w, h, RGB(255, 255, 255));
@@ -378,10 +432,10 @@ void WindowPeer::resizeEvent(QResizeEvent*)
         for (int y = 0; y < std::min(h, m_backing.Height()); ++y)
             std::copy(m_backing.ScanLine(y), m_backing.ScanLine(y) + cw, resized.ScanLine(y));
         m_backing = std::move(resized);
-        CRgn outside;
-        outside.CreateRectRgn(0, 0, w, h);
-        m_update.CombineRgn(&m_update, &outside, RGN_AND);
     }
+    CRgn inside;
+    inside.CreateRectRgn(0, 0, w, h);
+    m_update.CombineRgn(&m_update, &inside, RGN_AND);
     if (!m_owner)
         return;
     QPointer<WindowPeer> self(this);

@@ -3,6 +3,7 @@
 // window's messages. Inside the layer only.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -29,7 +30,9 @@ public:
     // `Owner()`'s object lets go of the window.
     void TransferOwner(CWnd* owner);
 
-    Surface& Backing() { return m_backing; }
+    // Made at the window's size when something first draws or asks for it,
+    // so that a window laid out after it was made gets one surface, not two.
+    Surface& Backing();
 
     // The update region, client pixels, and whether it is to be erased.
     CRgn m_update;
@@ -37,7 +40,12 @@ public:
     // Adds to the update region (clipped to the client area) and asks for a
     // paint once.
     void AddUpdate(const CRgn& region, bool erase);
+    // Asks for a paint once; a window that is not shown paints when it is,
+    // and one painted less than a frame ago at the frame's end.
     void RequestPaint();
+    // The paint a request put off to the frame's end, now.
+    void PaintDeferred();
+    bool m_paintDeferred = false;
     // Shows the backing image's rectangle on the screen.
     void Present(const RECT& rect);
 
@@ -48,6 +56,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -62,9 +71,15 @@ protected:
 private:
     void MouseButton(QMouseEvent* event, bool press);
 
+    void Paint();
+
+    static constexpr qint64 kPaintInterval = 15;  // ms, about a screen frame
+
     CWnd* m_owner;
     Surface m_backing;
+    bool m_backingMade = false;
     bool m_paintRequested = false;
+    QElapsedTimer m_lastPaint;
 };
 
 // Offers an input message (keys, mouse buttons) to the PreTranslateMessage of
@@ -84,6 +99,9 @@ bool IsLiveWindow(const WindowPeer* peer);
 // Asks every window with an update region for its paint (after a tracking
 // loop, during which paints wait).
 void RequestPendingPaints();
+// Paints the windows whose paint waits for the frame's end (for tests and
+// nested loops that want what is pending done now).
+void PaintDeferredWindows();
 
 // Layer-wide mouse state shared by the translation and the capture.
 CWnd* CaptureWindow();

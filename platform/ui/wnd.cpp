@@ -81,7 +81,6 @@ BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT
     const int width = std::max(0, cs.cx);
     const int height = std::max(0, cs.cy);
     peer->setGeometry(cs.x, cs.y, width, height);
-    peer->Backing().Resize(width, height, RGB(255, 255, 255));
 
     NCCALCSIZE_PARAMS params;
     params.rgrc[0] = RECT{cs.x, cs.y, cs.x + width, cs.y + height};
@@ -105,7 +104,7 @@ BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT
     all.CreateRectRgn(0, 0, width, height);
     m_hWnd->AddUpdate(all, true);
     if (cs.style & WS_VISIBLE)
-        ShowWindow(SW_SHOW);
+        ShowWindow((cs.style & WS_MAXIMIZE) && !child ? SW_SHOWMAXIMIZED : SW_SHOW);
     return TRUE;
 }
 

@@ -132,6 +132,8 @@ constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
+// A top-level window made with it is made as large as the screen's work area.
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 

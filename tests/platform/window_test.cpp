@@ -350,6 +350,36 @@ TEST_F(WindowTest, InvalidationsBecomeOnePaintClippedToTheirUnion)
     wnd.DestroyWindow();
 }
 
+// A window that is not on the screen keeps what it has to paint until it is
+// shown; a program driven from outside with its window hidden draws nothing.
+TEST_F(WindowTest, HiddenWindowPaintsOnlyWhenShown)
+{
+    RecordingWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "hidden", 0, RECT{100, 100, 164, 148}, nullptr, 0));
+    wnd.m_paintColour = RGB(0, 128, 0);
+    for (int i = 0; i < 3; ++i) {
+        const RECT r{i, i, 10 + i, 10 + i};
+        wnd.InvalidateRect(&r, FALSE);
+        platform::ProcessPendingEvents();
+    }
+    EXPECT_EQ(wnd.Count(WM_PAINT), 0);
+    RECT update;
+    ASSERT_TRUE(wnd.GetUpdateRect(&update));
+    wnd.ShowWindow(SW_SHOW);
+    platform::ProcessPendingEvents();
+    EXPECT_EQ(wnd.Count(WM_PAINT), 1);
+    EXPECT_FALSE(wnd.GetUpdateRect(&update));
+    EXPECT_EQ(wnd.GetBackingSurface()->GetPixel(5, 5), RGB(0, 128, 0));
+    wnd.ShowWindow(SW_HIDE);
+    wnd.Invalidate(FALSE);
+    platform::ProcessPendingEvents();
+    EXPECT_EQ(wnd.Count(WM_PAINT), 1);
+    wnd.ShowWindow(SW_SHOW);
+    platform::ProcessPendingEvents();
+    EXPECT_EQ(wnd.Count(WM_PAINT), 2);
+    wnd.DestroyWindow();
+}
+
 TEST_F(WindowTest, InvertingOutsideAPaintTwiceGivesThePixelsBack)
 {
     RecordingWnd wnd;

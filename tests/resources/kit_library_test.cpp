@@ -2,9 +2,14 @@
 // read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <set>
 #include <tuple>
+
+#include <unistd.h>
 
 #include "tests/resources/resource_support.h"
 
@@ -167,6 +172,31 @@ TEST_F(BasicKit, NamesItsKit)
     const std::string name(label.begin(), label.end() - 1);
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(name.find('\0'), std::string::npos);
+}
+
+// A kit is read from its file as it is used: the scan reads the strings and
+// the previews, not the pictures. Rewritten shorter in place while the
+// program has it open, what was read stays, and what lay beyond the new end
+// reads as zeros of the resource's size, never past what the file holds.
+TEST_F(BasicKit, ReadAsUsedACutFileGivesZerosBeyondItsEnd)
+{
+    ASSERT_FALSE(m_classes.empty());
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("dizado-cut-kit-" + std::to_string(::getpid()) + ".bkt");
+    std::filesystem::copy_file(DIZADO_BASIC_KIT, copy, std::filesystem::copy_options::overwrite_existing);
+    HMODULE kit = LoadLibraryA(copy.c_str());
+    ASSERT_NE(kit, nullptr);
+    const unsigned first = static_cast<unsigned>(m_classes.front());
+    EXPECT_EQ(String(kit, 100), String(m_module, 100));
+
+    std::filesystem::resize_file(copy, 4096);
+    EXPECT_EQ(String(kit, 100), String(m_module, 100));
+    const Bytes lost = Resource(kit, first, "BRICKPREVIEW");
+    ASSERT_FALSE(lost.empty());
+    EXPECT_EQ(lost.size(), Resource(m_module, first, "BRICKPREVIEW").size());
+    EXPECT_EQ(std::count(lost.begin(), lost.end(), 0), static_cast<std::ptrdiff_t>(lost.size()));
+    FreeLibrary(kit);
+    std::filesystem::remove(copy);
 }
 
 }  // namespace
