@@ -428,6 +428,11 @@ void ProcessPendingEvents()
     PaintDeferredWindows();
 }
 
+bool InModalLoop()
+{
+    return ModalDepth() > 0;
+}
+
 ModalScope::ModalScope()
 {
     ++ModalDepth();

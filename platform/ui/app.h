@@ -71,6 +71,7 @@ public:
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
 };
+bool InModalLoop();
 
 // While one exists, and while a tracking loop runs, calls from other programs
 // (the automation bus) wait: the program is in the middle of an edit (a drag,
