@@ -229,7 +229,7 @@ void CBrick::SetSelected(BOOL selected)
     Notify(NOTIFY_SELECTED_CHANGING);
     m_bSelected = selected;
     if (m_pOwner)
-        m_pOwner->OnBrickSelectedChanged(selected);
+        m_pOwner->OnBrickSelectedChanged(this, selected);
     Notify(NOTIFY_SELECTED_CHANGED);
 }
 
@@ -426,7 +426,7 @@ void CBrick::Load(CArchive& ar)
     m_bColorable = AsBool(brick_record::FieldLong(fields[kColorable]));
     const BOOL selected = AsBool(brick_record::FieldLong(fields[kSelected]));
     if (m_pOwner && selected != m_bSelected)
-        m_pOwner->OnBrickSelectedChanged(selected);
+        m_pOwner->OnBrickSelectedChanged(this, selected);
     m_bSelected = selected;
 }
 
