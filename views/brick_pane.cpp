@@ -1,5 +1,7 @@
 #include "views/brick_pane.h"
 
+#include <vector>
+
 #include "document/dizado_doc.h"
 #include "foundation/notification_codes.h"
 #include "model/brick.h"
@@ -24,6 +26,7 @@ BEGIN_MESSAGE_MAP(CBrickPane, CPaneWindow)
     ON_WM_SETCURSOR()
     ON_WM_KEYDOWN()
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+    ON_MESSAGE(kFlushInvalidation, OnFlushInvalidation)
     ON_COMMAND(IDM_FILE_PRINT, OnFilePrint)
     ON_COMMAND(IDM_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
@@ -80,6 +83,12 @@ void CBrickPane::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
 LRESULT CBrickPane::OnHelpHitTest(WPARAM, LPARAM)
 {
     return kHelpContext;
+}
+
+LRESULT CBrickPane::OnFlushInvalidation(WPARAM, LPARAM)
+{
+    FlushInvalidation();
+    return 0;
 }
 
 CBrickPane::CBrickPane() : m_pCursorBrick(new CBrick(nullptr))
@@ -249,6 +258,9 @@ void CBrickPane::KeepExtent(UINT code, const CBrick* brick)
     case NOTIFY_BRICK_LEAVING:
         m_extent.Remove(brick);
         break;
+    case NOTIFY_SELECTED_CHANGED:
+        m_extent.Select(brick);
+        break;
     case NOTIFY_ROOT_DESTROYING:
         m_extent.Forget();
         break;
@@ -260,6 +272,7 @@ void CBrickPane::KeepExtent(UINT code, const CBrick* brick)
 void CBrickPane::HoldRebuild(BOOL release)
 {
     m_nRebuildHolds = static_cast<SHORT>(m_nRebuildHolds + (release ? -1 : 1));
+    DeferInvalidation(m_nRebuildHolds > 0 || m_nExtentHolds > 0);
     if (m_nRebuildHolds == 0)
         RebuildAndRedraw();
 }
@@ -267,6 +280,7 @@ void CBrickPane::HoldRebuild(BOOL release)
 void CBrickPane::HoldExtent(BOOL release)
 {
     m_nExtentHolds = static_cast<SHORT>(m_nExtentHolds + (release ? -1 : 1));
+    DeferInvalidation(m_nRebuildHolds > 0 || m_nExtentHolds > 0);
     if (m_nExtentHolds == 0)
         UpdateChangedArea();
 }
@@ -279,14 +293,29 @@ void CBrickPane::RebuildAndRedraw()
     // The walk below would find no selected brick.
     if (GetBrickList() && GetBrickList()->GetCachedSelectedDeep() == 0)
         return;
+    // The kept selected bricks are the ones the walk would find; a union
+    // does not depend on the order.
+    std::vector<CBrick*> selected;
+    SelectedInWalkOrder(&selected);
+    CRegionAccumulator parts;
+    for (CBrick* brick : selected) {
+        CRegion own;
+        BuildBrickRegion(&own, brick);
+        parts.Add(own);
+    }
     CRegion region;
-    CRegionUnionWalker walker(this, &region);
-    walker.Walk();
+    parts.Finish(&region);
     const RECT& r = region.GetBounds();
     if (!region.IsEmpty() && r.right > r.left && r.bottom > r.top) {
         m_blinker.SetTarget(this, &region);
         m_blinker.Show(TRUE, TRUE);
     }
+}
+
+void CBrickPane::SelectedInWalkOrder(std::vector<CBrick*>* bricks)
+{
+    m_extent.SelectedBricks(this, bricks);
+    SortInWalkOrder(GetBrickList(), bricks, false);
 }
 
 void CBrickPane::MoveBlinker(int dx, int dy)
@@ -341,8 +370,14 @@ BOOL CBrickPane::HitTest(POINT point, CBrick** brick)
     *brick = nullptr;
     if (!m_pDocument)
         return FALSE;
+    // Only the bricks whose rectangles hold the point pass the walk's first
+    // test; they are offered to its visit in the order the walk meets them.
+    std::vector<CBrick*> candidates;
+    m_extent.BricksAt(this, point, &candidates);
+    SortInWalkOrder(GetBrickList(), &candidates, true);
     CHitTestWalker walker(this, brick, point);
-    walker.Walk();
+    for (CBrick* candidate : candidates)
+        walker.Offer(candidate);
     return *brick != nullptr;
 }
 

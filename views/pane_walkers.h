@@ -22,6 +22,9 @@ class CHitTestWalker : public CListWalker {
 public:
     CHitTestWalker(CBrickPane* pane, CBrick** brick, POINT point);
     BOOL VisitBrick(CObject* item) override;
+    // The visit of one brick, for a caller that offers the bricks in the
+    // walk's order itself.
+    void Offer(CBrick* brick);
 
 private:
     CBrickPane* m_pPane;
@@ -29,6 +32,11 @@ private:
     POINT m_point;
     CBox3D m_bestBox;
 };
+
+// Puts bricks in the order a walk from `root` visits them (forward: a
+// group's bricks first to last, then its sub-groups first to last; backward
+// the other way round in both), dropping those that do not hang below it.
+void SortInWalkOrder(CBrickGroup* root, std::vector<CBrick*>* bricks, bool backward);
 
 class CMarqueeSelectWalker : public CListWalker {
 public:
@@ -96,6 +104,9 @@ public:
     CBrickRegionWalker(CBrickPane* pane, CRegion* target);
     BOOL Walk() override;
     BOOL VisitBrick(CObject* item) override;
+    // The outline of the brick's box flattened onto the ground (the pane's
+    // work region is left holding it).
+    static CRegion Footprint(CBrickPane* pane, const CBrick* brick);
 
 private:
     CBrickPane* m_pPane;
