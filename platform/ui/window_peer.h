@@ -35,7 +35,9 @@ public:
     CRgn m_update;
     bool m_erase = false;
     // Adds to the update region (clipped to the client area) and asks for a
-    // paint once.
+    // paint once. An update region of more rectangles than this becomes its
+    // bounding box.
+    static constexpr size_t kMostUpdateRects = 256;
     void AddUpdate(const CRgn& region, bool erase);
     void RequestPaint();
     // Shows the backing image's rectangle on the screen.
