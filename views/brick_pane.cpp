@@ -26,7 +26,6 @@ BEGIN_MESSAGE_MAP(CBrickPane, CPaneWindow)
     ON_WM_SETCURSOR()
     ON_WM_KEYDOWN()
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
-    ON_MESSAGE(kFlushInvalidation, OnFlushInvalidation)
     ON_COMMAND(IDM_FILE_PRINT, OnFilePrint)
     ON_COMMAND(IDM_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
@@ -83,12 +82,6 @@ void CBrickPane::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
 LRESULT CBrickPane::OnHelpHitTest(WPARAM, LPARAM)
 {
     return kHelpContext;
-}
-
-LRESULT CBrickPane::OnFlushInvalidation(WPARAM, LPARAM)
-{
-    FlushInvalidation();
-    return 0;
 }
 
 CBrickPane::CBrickPane() : m_pCursorBrick(new CBrick(nullptr))
@@ -325,6 +318,9 @@ void CBrickPane::MoveBlinker(int dx, int dy)
 
 void CBrickPane::OnBlinkTick()
 {
+    // Holds left open past the command (a drag's) must not keep its
+    // invalidations from the next paint.
+    FlushInvalidation();
     m_blinker.OnTick();
     // The idle passes need not come back before the next flip.
     platform::IdleDue(m_blinker.UntilNextFlip());

@@ -164,7 +164,6 @@ protected:
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
-    LRESULT OnFlushInvalidation(WPARAM wParam, LPARAM lParam);
 
     // What window creation does once the window exists, and its undoing.
     int OnCreatePane();

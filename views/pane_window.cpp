@@ -72,8 +72,6 @@ BOOL CPaneWindow::InvalidateDevicePolygon(const POINT* points, int count)
     if (m_bDeferring && HasWindow() && count >= 2) {
         m_deferredPoints.insert(m_deferredPoints.end(), points, points + count);
         m_deferredCounts.push_back(count);
-        if (!m_bFlushPosted)
-            m_bFlushPosted = PostMessage(kFlushInvalidation);
         return TRUE;
     }
     CRgn region;
@@ -93,7 +91,6 @@ void CPaneWindow::DeferInvalidation(BOOL defer)
 
 void CPaneWindow::FlushInvalidation()
 {
-    m_bFlushPosted = FALSE;
     if (m_deferredCounts.empty())
         return;
     std::vector<POINT> points;

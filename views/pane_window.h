@@ -38,12 +38,11 @@ public:
     // TRUE when the rectangle meets the client area.
     BOOL MeetsClient(const RECT& deviceRect) const;
     // While deferring, the polygons invalidated are kept and united into one
-    // invalidation when the deferring ends, or when the window's messages
-    // run first (a drag's loop), so that many bricks changed by one command
-    // cost one union instead of one each.
+    // invalidation when the deferring ends, or at the next idle pass if that
+    // comes first, so that many bricks changed by one command cost one union
+    // instead of one each.
     void DeferInvalidation(BOOL defer);
     void FlushInvalidation();
-    static constexpr UINT kFlushInvalidation = WM_USER + 0x1D0;
     // The deferred polygons are united exactly up to this many rectangles,
     // and past it as their bounding box.
     static constexpr size_t kMostDeferredRects = 256;
@@ -66,7 +65,6 @@ protected:
 
 private:
     BOOL m_bDeferring = FALSE;
-    BOOL m_bFlushPosted = FALSE;
     std::vector<POINT> m_deferredPoints;
     std::vector<int> m_deferredCounts;
 };
