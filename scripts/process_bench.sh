@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The figures of the real program seen from outside: start-up to the sign-in,
-# the idle cost of a blinking selection, and calls over the session bus.
+# the idle cost of a blinking selection, calls over the session bus, and a
+# child's pointer and keys on large models.
 # Arguments: the build folder (configured with the benchmarks) and, for a
 # short run that only shows every figure still works, --quick.
 set -euo pipefail
@@ -15,3 +16,10 @@ else
   scripts/idle_bench.sh "$build" 30
   scripts/bus_bench.sh "$build" 10000
 fi
+
+# Hover, click, select, nudge, undo and delete on models of up to 1,000,000
+# bricks, each beside its reference.
+views_figures() {
+  scripts/view_bench.sh "$build" "${1:-}"
+}
+views_figures "${2:-}"

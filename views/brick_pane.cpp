@@ -286,18 +286,14 @@ void CBrickPane::RebuildAndRedraw()
     // The walk below would find no selected brick.
     if (GetBrickList() && GetBrickList()->GetCachedSelectedDeep() == 0)
         return;
-    // The kept selected bricks are the ones the walk would find; a union
-    // does not depend on the order.
+    // The kept selected bricks are the ones the walk would find.
     std::vector<CBrick*> selected;
     SelectedInWalkOrder(&selected);
-    CRegionAccumulator parts;
-    for (CBrick* brick : selected) {
-        CRegion own;
-        BuildBrickRegion(&own, brick);
-        parts.Add(own);
-    }
     CRegion region;
-    parts.Finish(&region);
+    CRegionUnionWalker walker(this, &region);
+    for (CBrick* brick : selected)
+        walker.Offer(brick);
+    walker.Finish();
     const RECT& r = region.GetBounds();
     if (!region.IsEmpty() && r.right > r.left && r.bottom > r.top) {
         m_blinker.SetTarget(this, &region);

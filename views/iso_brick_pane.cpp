@@ -270,10 +270,9 @@ BOOL CIsoBrickPane::BuildListRegion(CRegion* region)
     // ends as the walk leaves it.
     std::vector<CBrick*> selected;
     SelectedInWalkOrder(&selected);
-    CRegionAccumulator parts;
+    CBrickRegionWalker walker(this, region);
     for (CBrick* brick : selected)
-        if (brick->IsMoveableFlag())
-            parts.Add(CBrickRegionWalker::Footprint(this, brick));
-    parts.Finish(region);
+        walker.Offer(brick);
+    walker.Finish();
     return TRUE;
 }

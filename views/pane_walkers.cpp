@@ -270,12 +270,14 @@ BOOL CBrickRegionWalker::VisitBrick(CObject* item)
     return FALSE;
 }
 
-CRegion CBrickRegionWalker::Footprint(CBrickPane* pane, const CBrick* brick)
+void CBrickRegionWalker::Offer(CBrick* brick)
 {
-    CBox3D footprint = brick->GetWorldBox();
-    footprint.Min().Z() = 0;
-    footprint.Max().Z() = 0;
-    return pane->BuildBoxRegion(footprint);
+    VisitBrick(brick);
+}
+
+void CRegionUnionWalker::Offer(CBrick* brick)
+{
+    VisitBrick(brick);
 }
 
 BOOL CBrickRegionWalker::Walk()

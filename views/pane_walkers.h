@@ -85,12 +85,15 @@ private:
     BOOL m_bLeftOut = FALSE;
 };
 
-// The selected bricks' regions.
+// The selected bricks' regions. A caller that knows the selected bricks
+// offers them in the walk's order instead of walking, then finishes.
 class CRegionUnionWalker : public CListWalker {
 public:
     CRegionUnionWalker(CBrickPane* pane, CRegion* target);
     BOOL Walk() override;
     BOOL VisitBrick(CObject* item) override;
+    void Offer(CBrick* brick);
+    void Finish() { m_parts.Finish(m_pTarget); }
 
 private:
     CBrickPane* m_pPane;
@@ -98,15 +101,15 @@ private:
     CRegionAccumulator m_parts;
 };
 
-// The ground footprints of the selected moveable bricks.
+// The ground footprints of the selected moveable bricks; offered bricks as
+// above.
 class CBrickRegionWalker : public CListWalker {
 public:
     CBrickRegionWalker(CBrickPane* pane, CRegion* target);
     BOOL Walk() override;
     BOOL VisitBrick(CObject* item) override;
-    // The outline of the brick's box flattened onto the ground (the pane's
-    // work region is left holding it).
-    static CRegion Footprint(CBrickPane* pane, const CBrick* brick);
+    void Offer(CBrick* brick);
+    void Finish() { m_parts.Finish(m_pTarget); }
 
 private:
     CBrickPane* m_pPane;
