@@ -186,9 +186,12 @@ view_nudge_undo() {
 
 delete_all_cpu() {
   start_child "$1"
-  local spent
-  spent=$(($(cpu_of key ctrl+a) + $(cpu_of key Delete)))
+  local select delete
+  select=$(cpu_of key ctrl+a)
+  delete=$(cpu_of key Delete)
   stop_child
+  echo "select $select delete $delete" >&2
+  local spent=$((select + delete))
   echo "$spent"
 }
 
