@@ -559,6 +559,21 @@ void CBrickGroup::SelectAll(BOOL state)
     });
 }
 
+void CBrickGroup::GetSelectedBricks(std::vector<CBrick*>* bricks) const
+{
+    std::vector<const CBrickGroup*> pending{this};
+    while (!pending.empty()) {
+        const CBrickGroup* group = pending.back();
+        pending.pop_back();
+        if (group->m_nSelectedBelow <= 0)
+            continue;
+        bricks->insert(bricks->end(), group->m_selectedOwn.begin(), group->m_selectedOwn.end());
+        for (int i = 0; i < group->GetSubGroupCount(); ++i)
+            if (const CBrickGroup* sub = group->GetSubGroupAt(i))
+                pending.push_back(sub);
+    }
+}
+
 void CBrickGroup::DeselectAll()
 {
     // The walk over every brick would change only the selected ones, so only

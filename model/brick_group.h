@@ -4,6 +4,7 @@
 #pragma once
 
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/geometry3d.h"
 #include "foundation/list_walker.h"
@@ -91,6 +92,9 @@ public:
     // Every brick below gets the state, in walk order. Deselecting visits
     // only the groups and bricks that hold a selection.
     void SelectAll(BOOL state);
+    // Appends the selected bricks here and below, visiting only the groups
+    // that hold one; in no particular order.
+    void GetSelectedBricks(std::vector<CBrick*>* bricks) const;
     // The group's own bricks only: that colour gets the state, others its opposite.
     void SelectByColor(BOOL state, LONG colour);
     // NOTIFY_BRICK_BROADCAST for every brick below.

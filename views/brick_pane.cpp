@@ -251,9 +251,6 @@ void CBrickPane::KeepExtent(UINT code, const CBrick* brick)
     case NOTIFY_BRICK_LEAVING:
         m_extent.Remove(brick);
         break;
-    case NOTIFY_SELECTED_CHANGED:
-        m_extent.Select(brick);
-        break;
     case NOTIFY_ROOT_DESTROYING:
         m_extent.Forget();
         break;
@@ -303,8 +300,11 @@ void CBrickPane::RebuildAndRedraw()
 
 void CBrickPane::SelectedInWalkOrder(std::vector<CBrick*>* bricks)
 {
-    m_extent.SelectedBricks(this, bricks);
-    SortInWalkOrder(GetBrickList(), bricks, false);
+    bricks->clear();
+    if (CBrickGroup* root = GetBrickList()) {
+        root->GetSelectedBricks(bricks);
+        SortInWalkOrder(root, bricks, false);
+    }
 }
 
 void CBrickPane::MoveBlinker(int dx, int dy)

@@ -77,14 +77,10 @@ void CPaneExtent::Rebuild(CBrickPane* pane)
     m_origin = pane->GetOrigin();
     m_cells.clear();
     m_large.clear();
-    m_selected.clear();
     CRecordingWalker walker(pane, m_rects);
     walker.Walk();
-    for (const auto& [brick, r] : m_rects) {
+    for (const auto& [brick, r] : m_rects)
         Add(brick, r);
-        if (brick->IsSelectedFlag())
-            m_selected.insert(brick);
-    }
 }
 
 template <class Cell>
@@ -154,10 +150,6 @@ void CPaneExtent::Put(CBrickPane* pane, const CBrick* brick)
         at->second = r;
     }
     Add(brick, r);
-    if (brick->IsSelectedFlag())
-        m_selected.insert(brick);
-    else
-        m_selected.erase(brick);
 }
 
 void CPaneExtent::Remove(const CBrick* brick)
@@ -168,18 +160,6 @@ void CPaneExtent::Remove(const CBrick* brick)
         Take(brick, at->second);
         m_rects.erase(at);
     }
-    m_selected.erase(brick);
-}
-
-void CPaneExtent::Select(const CBrick* brick)
-{
-    // A brick not yet known is taken with its flag when it is put.
-    if (!m_bValid || !brick || !m_rects.count(brick))
-        return;
-    if (brick->IsSelectedFlag())
-        m_selected.insert(brick);
-    else
-        m_selected.erase(brick);
 }
 
 void CPaneExtent::BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* bricks)
@@ -201,18 +181,6 @@ void CPaneExtent::BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* 
             offer(brick);
     for (const CBrick* brick : m_large)
         offer(brick);
-}
-
-void CPaneExtent::SelectedBricks(CBrickPane* pane, std::vector<CBrick*>* bricks)
-{
-    bricks->clear();
-    if (!pane->GetBrickList())
-        return;
-    if (!IsCurrent(pane))
-        Rebuild(pane);
-    bricks->reserve(m_selected.size());
-    for (const CBrick* brick : m_selected)
-        bricks->push_back(const_cast<CBrick*>(brick));
 }
 
 RECT CPaneExtent::Get(CBrickPane* pane)

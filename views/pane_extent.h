@@ -1,8 +1,7 @@
 // The projected rectangles of every brick of a pane's model, kept up to date
-// brick by brick as the pane hears of changes: their union (the extent), the
-// bricks by screen cell (the hit test's candidates) and the selected bricks
-// (the selection outline), so that one change costs a few map steps instead
-// of a walk of the whole model. It is built afresh by one walk whenever what
+// brick by brick as the pane hears of changes: their union (the extent) and
+// the bricks by screen cell (the hit test's candidates), so that one change
+// costs a few map steps instead of a walk of the whole model. It is built afresh by one walk whenever what
 // it was built for (the tree, its sub-groups, the projection origin) is no
 // longer there.
 #pragma once
@@ -24,8 +23,6 @@ public:
     void Put(CBrickPane* pane, const CBrick* brick);
     // The brick is about to leave the tree, or to change its box.
     void Remove(const CBrick* brick);
-    // The brick's selected flag changed.
-    void Select(const CBrick* brick);
     void Forget() { m_bValid = false; }
 
     // What CBrickPane::GetDizadoRect gives for the pane's model.
@@ -33,8 +30,6 @@ public:
     // Every brick of the model whose projected rectangle holds the point, in
     // no particular order.
     void BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* bricks);
-    // Every selected brick of the model, in no particular order.
-    void SelectedBricks(CBrickPane* pane, std::vector<CBrick*>* bricks);
 
 private:
     using Edges = std::map<LONG, int>;  // edge value -> bricks that have it
@@ -59,5 +54,4 @@ private:
     // cells are looked at on every question.
     std::unordered_map<long long, std::vector<const CBrick*>> m_cells;
     std::unordered_set<const CBrick*> m_large;
-    std::unordered_set<const CBrick*> m_selected;
 };

@@ -82,6 +82,13 @@ void SortInWalkOrder(CBrickGroup* root, std::vector<CBrick*>* bricks, bool backw
         std::vector<long long> path;
         CBrick* brick;
     };
+    // Bricks of the root's own list alone: their stamps are their order.
+    if (std::all_of(bricks->begin(), bricks->end(), [root](const CBrick* b) { return b->GetOwner() == root; })) {
+        std::sort(bricks->begin(), bricks->end(), [backward](const CBrick* a, const CBrick* b) {
+            return backward ? a->GetListStamp() > b->GetListStamp() : a->GetListStamp() < b->GetListStamp();
+        });
+        return;
+    }
     std::vector<Keyed> keyed;
     keyed.reserve(bricks->size());
     std::unordered_map<const CBrickGroup*, long long> places;
