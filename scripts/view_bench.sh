@@ -184,15 +184,14 @@ view_nudge_undo() {
   }'
 }
 
+# "SELECT DELETE": the CPU of each step.
 delete_all_cpu() {
   start_child "$1"
   local select delete
   select=$(cpu_of key ctrl+a)
   delete=$(cpu_of key Delete)
   stop_child
-  echo "select $select delete $delete" >&2
-  local spent=$((select + delete))
-  echo "$spent"
+  echo "$select $delete"
 }
 
 view_delete_all() {
@@ -202,8 +201,10 @@ view_delete_all() {
   a=$(delete_all_cpu $small)
   b=$(delete_all_cpu $big)
   awk -v a="$a" -v b="$b" -v s="$small" -v n="$big" 'BEGIN {
+    split(a, x, " "); split(b, y, " ")
     printf "Select All and Delete, CPU of dizado under Xvfb:\n"
-    printf "  %d bricks %.0f ms, reference %d bricks %.0f ms: %.2fx (goal: 5 or less)\n", n, b / 1e6, s, a / 1e6, b / a
+    printf "  %d bricks %.0f ms (select %.0f, delete %.0f), reference %d bricks %.0f ms (select %.0f, delete %.0f): %.2fx (goal: 5 or less)\n",
+      n, (y[1] + y[2]) / 1e6, y[1] / 1e6, y[2] / 1e6, s, (x[1] + x[2]) / 1e6, x[1] / 1e6, x[2] / 1e6, (y[1] + y[2]) / (x[1] + x[2])
   }'
 }
 
