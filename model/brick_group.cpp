@@ -243,25 +243,27 @@ void CBrickGroup::CloseHoles()
     if (m_nHoles == 0)
         return;
     m_nHoles = 0;
-    // Iterators are told of each entry taken out, last first, so that the
-    // places of the earlier ones still hold.
-    std::vector<int> removed;
-    const bool watched = GetFirstIterator() != nullptr;
+    // An iterator walking the group is told of each entry as it goes, last
+    // first, as a removal one at a time would tell it (rare: no walk runs
+    // while a command takes bricks out).
+    if (GetFirstIterator()) {
+        for (int i = GetSize() - 1; i >= 0; --i) {
+            if (GetAt(i))
+                continue;
+            RemoveAt(i);
+            NotifyRemove(i + 1);
+        }
+    }
     int kept = 0;
     for (int i = 0; i < GetSize(); ++i) {
         CObject* item = GetAt(i);
-        if (!item) {
-            if (watched)
-                removed.push_back(i + 1);
+        if (!item)
             continue;
-        }
         if (auto* brick = dynamic_cast<CBrick*>(item))
             brick->m_nListIndex = kept;
         SetAt(kept++, item);
     }
     RemoveAt(kept, GetSize() - kept);
-    for (auto at = removed.rbegin(); at != removed.rend(); ++at)
-        NotifyRemove(*at);
 }
 
 CBrickRemovalBatch::CBrickRemovalBatch()

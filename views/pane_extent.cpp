@@ -170,7 +170,10 @@ void CPaneExtent::BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* 
     if (!IsCurrent(pane))
         Rebuild(pane);
     auto offer = [&](const CBrick* brick) {
-        const RECT& r = m_rects[brick];
+        const auto at = m_rects.find(brick);
+        if (at == m_rects.end())
+            return;
+        const RECT& r = at->second;
         if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
             bricks->push_back(const_cast<CBrick*>(brick));
     };
