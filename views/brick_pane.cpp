@@ -280,10 +280,10 @@ void CBrickPane::RebuildAndRedraw()
     if (m_nRebuildHolds != 0 || !m_pDocument)
         return;
     m_blinker.SetTarget(this, nullptr);
-    // The walk below would find no selected brick.
     if (GetBrickList() && GetBrickList()->GetCachedSelectedDeep() == 0)
         return;
-    // The kept selected bricks are the ones the walk would find.
+    // The groups keep their selected bricks: they are the ones a walk of
+    // every brick would find, offered in its order.
     std::vector<CBrick*> selected;
     SelectedInWalkOrder(&selected);
     CRegion region;
