@@ -227,9 +227,11 @@ void CBrick::SetSelected(BOOL selected)
     if (selected == m_bSelected)
         return;
     Notify(NOTIFY_SELECTED_CHANGING);
-    m_bSelected = selected;
+    // The group's count first: it may fail to find memory, and then the
+    // flag stays as it was.
     if (m_pOwner)
         m_pOwner->OnBrickSelectedChanged(this, selected);
+    m_bSelected = selected;
     Notify(NOTIFY_SELECTED_CHANGED);
 }
 

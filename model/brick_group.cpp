@@ -188,12 +188,21 @@ void CBrickGroup::AddBrick(CBrick* brick)
 {
     if (!brick)
         return;
-    brick->m_nListIndex = Add(brick);
+    // What may fail to find memory comes first, so that a failure leaves
+    // the group as it was.
+    const bool selected = brick->IsSelectedFlag() && m_selectedOwn.insert(brick).second;
+    try {
+        brick->m_nListIndex = Add(brick);
+    } catch (...) {
+        if (selected)
+            m_selectedOwn.erase(brick);
+        throw;
+    }
     brick->m_nListStamp = ++g_nNextListStamp;
     NotifyInsert(GetSize());
     UpdateContribution(nullptr, &brick->GetWorldBox());
-    if (brick->IsSelectedFlag())
-        OnBrickSelectedChanged(brick, TRUE);
+    if (selected)
+        AdjustSelectedBelow(1);
 }
 
 void CBrickGroup::NoteSilentChange()
