@@ -302,13 +302,14 @@ TEST_F(WindowTest, AnUpdateOfManyRectanglesBecomesItsBoundingBox)
             wnd.InvalidateRect(&dot, FALSE);
             ++made;
             if (made == 200) {
-                ASSERT_EQ(wnd.GetUpdateRgn(&update), COMPLEXREGION);
+                update.CopyRgn(&wnd.GetPeer()->m_update);
+                ASSERT_EQ(update.Kind(), COMPLEXREGION);
                 EXPECT_EQ(update.RectCount(), 200u) << "still exact";
             }
         }
     }
     ASSERT_GT(made, static_cast<int>(platform::WindowPeer::kMostUpdateRects));
-    wnd.GetUpdateRgn(&update);
+    update.CopyRgn(&wnd.GetPeer()->m_update);
     EXPECT_LE(update.RectCount(), platform::WindowPeer::kMostUpdateRects);
     // Nothing invalidated is left out: every dot, and the box between them.
     for (int y = 1; y < 46; ++y)
