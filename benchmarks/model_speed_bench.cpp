@@ -7,7 +7,9 @@
 //   open per brick at the big size against 10,000 bricks (goal <= 2) and the
 //     big open with its first paint in seconds (goal < 5 at 1,000,000);
 //   making a brick of a kit class against making one of class 1030 (<= 3);
-//   adding one brick to 100,000 bricks against adding one to 1,000 (<= 3);
+//   adding one brick to 100,000 bricks against adding one to 1,000 (<= 3):
+//     the model's part only; the click that adds one in the started
+//     program is timed from outside (scripts/view_bench.sh);
 //   the first repaint after open (cold) against the next one (warm) (<= 1.5).
 // DIZADO_BENCH_BRICKS sets the big size (1,000,000 by default), so that a
 // quick run can go through every benchmark once at a small size.
@@ -223,7 +225,9 @@ BENCHMARK(BM_Goal_MakeKitBrick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One brick made with the program's own call and deleted again, in a model
 // of `size` bricks shown in the pane: the changed area, the selection outline
-// and the invalidation all run as in the program.
+// and the invalidation all run as in the program. The hit test, the
+// deselection and the paint of a click are not here: scripts/view_bench.sh
+// times clicks in the started program.
 double AddOneSeconds(CDizadoDoc& doc, int size, int repeats)
 {
     doc.DeleteContents();

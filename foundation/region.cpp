@@ -735,9 +735,36 @@ int CRegion::DrawOutline(CDC* dc, COLORREF colour, int width, COLORREF second) c
     bool anyRun = false;
     int lastX0 = 0;
     int lastX1 = 0;
+    // Rows the context cannot show are not drawn (a tall selection's outline
+    // blinks mostly outside the window); two rows of room for rounding in a
+    // scaled context.
+    RECT clip{};
+    const int clipKind = dc->GetClipBox(&clip);
+    const bool clipped = clipKind == SIMPLEREGION || clipKind == COMPLEXREGION;
+    const long long clipTop = static_cast<long long>(clip.top) - 2;
+    const long long clipBottom = static_cast<long long>(clip.bottom) + 2;
     for (SpanCursor s(m_pData, m_dwSize, m_nBands); s.valid; s.Next()) {
+        if (clipped && s.bottom > s.top && (s.bottom <= clipTop || s.top >= clipBottom)) {
+            // What the rows below need of these: the last row and run.
+            if (s.Runs() > 0) {
+                anyRun = true;
+                lastX0 = s.X(2 * (s.Runs() - 1));
+                lastX1 = s.X(2 * s.Runs() - 1);
+            }
+            previousRow = s.bottom - 1;
+            continue;
+        }
         for (int y = s.top; y < s.bottom; ++y) {
             const bool firstRow = y != previousRow + 1;
+            if (clipped && (y < clipTop || y >= clipBottom)) {
+                if (s.Runs() > 0) {
+                    anyRun = true;
+                    lastX0 = s.X(2 * (s.Runs() - 1));
+                    lastX1 = s.X(2 * s.Runs() - 1);
+                }
+                previousRow = y;
+                continue;
+            }
             for (int i = 0; i < s.Runs(); ++i) {
                 const int x0 = s.X(2 * i);
                 const int x1 = s.X(2 * i + 1);

@@ -227,9 +227,11 @@ void CBrick::SetSelected(BOOL selected)
     if (selected == m_bSelected)
         return;
     Notify(NOTIFY_SELECTED_CHANGING);
-    m_bSelected = selected;
+    // The group's count first: it may fail to find memory, and then the
+    // flag stays as it was.
     if (m_pOwner)
-        m_pOwner->OnBrickSelectedChanged(selected);
+        m_pOwner->OnBrickSelectedChanged(this, selected);
+    m_bSelected = selected;
     Notify(NOTIFY_SELECTED_CHANGED);
 }
 
@@ -429,7 +431,7 @@ void CBrick::Load(const BYTE* record, size_t length)
     m_bColorable = AsBool(brick_record::FieldLong(fields[kColorable]));
     const BOOL selected = AsBool(brick_record::FieldLong(fields[kSelected]));
     if (m_pOwner && selected != m_bSelected)
-        m_pOwner->OnBrickSelectedChanged(selected);
+        m_pOwner->OnBrickSelectedChanged(this, selected);
     m_bSelected = selected;
 }
 

@@ -121,6 +121,9 @@ public:
     const CPoint3D* GetPositionPtr() const { return &m_position; }
     const CBox3D& GetWorldBox() const { return m_worldBox; }
     CBrickGroup* GetOwner() const { return m_pOwner; }
+    // Grows with every joining of a group: a group's own bricks stand in
+    // their list in the order of their stamps.
+    unsigned long long GetListStamp() const { return m_nListStamp; }
     BOOL IsSelectedFlag() const { return m_bSelected; }
     BOOL GetVisibleFlag() const { return m_bVisible; }
     BOOL IsSelectableFlag() const { return m_bSelectable; }
@@ -226,6 +229,7 @@ protected:
     DECLARE_DISPATCH_MAP()
 
 private:
+    friend class CBrickGroup;
     struct ReadingTag {};
     explicit CBrick(ReadingTag) {}
     // Fills the fields from values that may come from anywhere (a caller, a
@@ -252,6 +256,8 @@ private:
     CPoint3D m_position;
     CBox3D m_worldBox;
     CBrickGroup* m_pOwner = nullptr;
+    unsigned long long m_nListStamp = 0;
+    int m_nListIndex = -1;  // where the group last put it: a hint, checked before use
     bool m_bDeletionSent = false;
     BOOL m_bSelected = FALSE;
     BOOL m_bVisible = TRUE;

@@ -48,6 +48,16 @@ CBrickGroup* RootOf(CBrickGroup* group)
 // covers every brick and group that goes.
 int g_nBulkDeletions = 0;
 
+// The open removal batches and the groups with holes in their lists.
+int g_nRemovalBatches = 0;
+std::vector<CBrickGroup*>& HoleyGroups()
+{
+    static std::vector<CBrickGroup*> groups;
+    return groups;
+}
+
+unsigned long long g_nNextListStamp = 0;
+
 // Visits `top` and every group below it, each before its sub-groups and
 // those first to last, as a recursive walk would, but on a stack of its own:
 // a tree built in memory may be deeper than the thread's stack allows.
@@ -99,6 +109,11 @@ CBrickGroup::CBrickGroup() : m_pSubGroups(new CMyObList)
 
 CBrickGroup::~CBrickGroup()
 {
+    if (m_nHoles > 0) {
+        auto& holey = HoleyGroups();
+        holey.erase(std::remove(holey.begin(), holey.end(), this), holey.end());
+        m_nHoles = 0;
+    }
     if (!m_pParent) {
         NotifyListeners(NOTIFY_ROOT_DESTROYING, 0);
     } else {
@@ -141,9 +156,21 @@ CBrick* CBrickGroup::GetBrickAt(int index) const
 
 int CBrickGroup::IndexOfBrick(const CBrick* brick) const
 {
-    for (int i = 0; i < GetSize(); ++i)
+    const int index = FindBrick(brick);
+    return index < 0 ? -1 : index + 1;
+}
+
+int CBrickGroup::FindBrick(const CBrick* brick) const
+{
+    if (!brick)
+        return -1;
+    const int hint = brick->m_nListIndex;
+    if (hint >= 0 && hint < GetSize() && GetAt(hint) == brick)
+        return hint;
+    // From the back: deleting a group's bricks last first is then linear.
+    for (int i = GetSize() - 1; i >= 0; --i)
         if (GetAt(i) == brick)
-            return i + 1;
+            return i;
     return -1;
 }
 
@@ -161,11 +188,21 @@ void CBrickGroup::AddBrick(CBrick* brick)
 {
     if (!brick)
         return;
-    Add(brick);
+    // What may fail to find memory comes first, so that a failure leaves
+    // the group as it was.
+    const bool selected = brick->IsSelectedFlag() && m_selectedOwn.insert(brick).second;
+    try {
+        brick->m_nListIndex = Add(brick);
+    } catch (...) {
+        if (selected)
+            m_selectedOwn.erase(brick);
+        throw;
+    }
+    brick->m_nListStamp = ++g_nNextListStamp;
     NotifyInsert(GetSize());
     UpdateContribution(nullptr, &brick->GetWorldBox());
-    if (brick->IsSelectedFlag())
-        OnBrickSelectedChanged(TRUE);
+    if (selected)
+        AdjustSelectedBelow(1);
 }
 
 void CBrickGroup::NoteSilentChange()
@@ -184,17 +221,84 @@ void CBrickGroup::AdjustSelectedBelow(int delta)
 
 void CBrickGroup::RemoveBrick(CBrick* brick)
 {
-    // From the back: deleting a group's bricks last first is then linear.
-    for (int i = GetSize() - 1; i >= 0; --i) {
-        if (GetAt(i) == brick) {
-            RemoveAt(i);
-            NotifyRemove(i + 1);
-            UpdateContribution(&brick->GetWorldBox(), nullptr);
-            if (brick->IsSelectedFlag())
-                OnBrickSelectedChanged(FALSE);
-            return;
+    const int i = FindBrick(brick);
+    if (i < 0)
+        return;
+    bool hole = false;
+    if (g_nRemovalBatches > 0 && i != GetSize() - 1) {
+        try {
+            if (m_nHoles == 0)
+                HoleyGroups().push_back(this);
+            hole = true;
+        } catch (...) {
+            // Without room to note the group, the list closes up at once.
         }
     }
+    if (hole) {
+        SetAt(i, nullptr);
+        ++m_nHoles;
+    } else {
+        RemoveAt(i);
+        NotifyRemove(i + 1);
+    }
+    brick->m_nListIndex = -1;
+    UpdateContribution(&brick->GetWorldBox(), nullptr);
+    if (brick->IsSelectedFlag())
+        OnBrickSelectedChanged(brick, FALSE);
+}
+
+void CBrickGroup::CloseHoles()
+{
+    if (m_nHoles == 0)
+        return;
+    m_nHoles = 0;
+    // An iterator walking the group is told of each entry as it goes, last
+    // first, as a removal one at a time would tell it (rare: no walk runs
+    // while a command takes bricks out).
+    if (GetFirstIterator()) {
+        for (int i = GetSize() - 1; i >= 0; --i) {
+            if (GetAt(i))
+                continue;
+            RemoveAt(i);
+            NotifyRemove(i + 1);
+        }
+    }
+    int kept = 0;
+    for (int i = 0; i < GetSize(); ++i) {
+        CObject* item = GetAt(i);
+        if (!item)
+            continue;
+        if (auto* brick = dynamic_cast<CBrick*>(item))
+            brick->m_nListIndex = kept;
+        SetAt(kept++, item);
+    }
+    RemoveAt(kept, GetSize() - kept);
+}
+
+CBrickRemovalBatch::CBrickRemovalBatch()
+{
+    ++g_nRemovalBatches;
+}
+
+CBrickRemovalBatch::~CBrickRemovalBatch()
+{
+    if (--g_nRemovalBatches > 0)
+        return;
+    std::vector<CBrickGroup*> holey;
+    holey.swap(HoleyGroups());
+    for (CBrickGroup* group : holey)
+        group->CloseHoles();
+}
+
+void CBrickGroup::OnBrickSelectedChanged(CBrick* brick, BOOL selected)
+{
+    if (selected) {
+        if (!m_selectedOwn.insert(brick).second)
+            return;
+    } else if (m_selectedOwn.erase(brick) == 0) {
+        return;
+    }
+    AdjustSelectedBelow(selected ? 1 : -1);
 }
 
 int CBrickGroup::GetDepth() const
@@ -421,7 +525,7 @@ void CBrickGroup::Refresh() const
 
 int CBrickGroup::CountSelectedDizado() const
 {
-    return m_nSelectedOwn;
+    return static_cast<int>(m_selectedOwn.size());
 }
 
 SHORT CBrickGroup::CountSelectedGroups() const
@@ -452,6 +556,10 @@ int CBrickGroup::CountSelectedDizadoDeep() const
 
 void CBrickGroup::SelectAll(BOOL state)
 {
+    if (!state) {
+        DeselectAll();
+        return;
+    }
     AnyInTree(this, [state](CBrickGroup* group) {
         CListIterator bricks(group, 0);
         CObject* item = nullptr;
@@ -460,6 +568,45 @@ void CBrickGroup::SelectAll(BOOL state)
                 brick->SetSelected(state);
         return false;
     });
+}
+
+void CBrickGroup::GetSelectedBricks(std::vector<CBrick*>* bricks) const
+{
+    std::vector<const CBrickGroup*> pending{this};
+    while (!pending.empty()) {
+        const CBrickGroup* group = pending.back();
+        pending.pop_back();
+        if (group->m_nSelectedBelow <= 0)
+            continue;
+        bricks->insert(bricks->end(), group->m_selectedOwn.begin(), group->m_selectedOwn.end());
+        for (int i = 0; i < group->GetSubGroupCount(); ++i)
+            if (const CBrickGroup* sub = group->GetSubGroupAt(i))
+                pending.push_back(sub);
+    }
+}
+
+void CBrickGroup::DeselectAll()
+{
+    // The walk over every brick would change only the selected ones, so only
+    // they are visited: the groups in walk order, each one's bricks in list
+    // order.
+    std::vector<CBrickGroup*> pending{this};
+    std::vector<CBrick*> bricks;
+    while (!pending.empty()) {
+        CBrickGroup* group = pending.back();
+        pending.pop_back();
+        if (group->m_nSelectedBelow <= 0)
+            continue;
+        bricks.assign(group->m_selectedOwn.begin(), group->m_selectedOwn.end());
+        std::sort(bricks.begin(), bricks.end(),
+                  [](const CBrick* a, const CBrick* b) { return a->GetListStamp() < b->GetListStamp(); });
+        for (CBrick* brick : bricks)
+            if (brick->GetOwner() == group)
+                brick->SetSelected(FALSE);
+        for (int i = group->GetSubGroupCount() - 1; i >= 0; --i)
+            if (CBrickGroup* sub = group->GetSubGroupAt(i))
+                pending.push_back(sub);
+    }
 }
 
 void CBrickGroup::SelectByColor(BOOL state, LONG colour)

@@ -3,6 +3,9 @@
 // root's listeners, and it keeps the bounds of everything below it.
 #pragma once
 
+#include <unordered_set>
+#include <vector>
+
 #include "foundation/geometry3d.h"
 #include "foundation/list_walker.h"
 #include "foundation/my_ob_list.h"
@@ -89,12 +92,13 @@ public:
     // count walks the tree).
     int GetCachedSelectedDeep() const { return m_nSelectedBelow; }
     // A brick of this group's own list changed its selected flag.
-    void OnBrickSelectedChanged(BOOL selected)
-    {
-        m_nSelectedOwn += selected ? 1 : -1;
-        AdjustSelectedBelow(selected ? 1 : -1);
-    }
+    void OnBrickSelectedChanged(CBrick* brick, BOOL selected);
+    // Every brick below gets the state, in walk order. Deselecting visits
+    // only the groups and bricks that hold a selection.
     void SelectAll(BOOL state);
+    // Appends the selected bricks here and below, visiting only the groups
+    // that hold one; in no particular order.
+    void GetSelectedBricks(std::vector<CBrick*>* bricks) const;
     // The group's own bricks only: that colour gets the state, others its opposite.
     void SelectByColor(BOOL state, LONG colour);
     // NOTIFY_BRICK_BROADCAST for every brick below.
@@ -159,6 +163,12 @@ private:
     void Refresh() const;
 
     void AdjustSelectedBelow(int delta);
+    // The brick's place in the own list, or -1.
+    int FindBrick(const CBrick* brick) const;
+    void DeselectAll();
+    // Closes the holes that removals inside a CBrickRemovalBatch left.
+    void CloseHoles();
+    friend class CBrickRemovalBatch;
 
     void WriteRecord(brick_record::Writer& out, BOOL selectedOnly) const;
     void ReadBricks(brick_record::Reader& in, DWORD count);
@@ -169,11 +179,25 @@ private:
     mutable CBox3D m_bounds;
     mutable BOOL m_bHasBounds = FALSE;
     mutable BOOL m_bStale = FALSE;  // when set, every ancestor's is set too
-    int m_nSelectedOwn = 0;           // selected bricks of the own list
+    std::unordered_set<CBrick*> m_selectedOwn;  // selected bricks of the own list
+    int m_nHoles = 0;                 // null entries left by a removal batch
     int m_nSelectedBelow = 0;         // selected bricks here and in every sub-group
     unsigned m_nTreeChanges = 0;      // on roots only
     BOOL m_bModelRoot = FALSE;
     [[no_unique_address]] CLiveCount<CBrickGroup> m_live;
+};
+
+// While one lives, a brick leaving a group leaves a null entry in the
+// group's list instead of closing it up, and the groups close their holes in
+// one pass each when the last batch ends: taking many bricks out of a large
+// group one by one is then linear. Only whoever removes many bricks in a row
+// opens one; nothing inside it must walk a group's list expecting no nulls.
+class CBrickRemovalBatch {
+public:
+    CBrickRemovalBatch();
+    ~CBrickRemovalBatch();
+    CBrickRemovalBatch(const CBrickRemovalBatch&) = delete;
+    CBrickRemovalBatch& operator=(const CBrickRemovalBatch&) = delete;
 };
 
 // Opens pane holds on a group's root for as long as it lives; closes them in

@@ -58,6 +58,7 @@ void CDizadOet::Traverse(BrickAccept acceptBrick, BrickHook brickHook, GroupAcce
 
 LPARAM CDizadOet::DeleteAll(LPARAM argument)
 {
+    CBrickRemovalBatch batch;
     // A deleted member must not stay behind as a dangling entry.
     Traverse(&CDizadOet::AcceptBrickForDelete, &CDizadOet::DeleteBrick, &CDizadOet::AcceptGroupForDelete,
              &CDizadOet::DeleteGroup, argument, true);
@@ -73,6 +74,8 @@ LPARAM CDizadOet::ApplyAll(LPARAM argument)
 
 LPARAM CDizadOet::DetachAll(LPARAM argument)
 {
+    // The members leave in set order; their groups close up once at the end.
+    CBrickRemovalBatch batch;
     Traverse(&CDizadOet::AcceptBrickForDetach, &CDizadOet::DetachBrick, &CDizadOet::AcceptGroupForDetach,
              &CDizadOet::DetachGroup, argument);
     return 0;

@@ -12,7 +12,7 @@ build_dir=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIZADO_SANITIZE=OFF -DDIZADO_TESTS=OFF \
   -DDIZADO_BENCHMARKS=ON
 cmake --build "$build_dir" --target dizado_benchmarks dizado dizado_kits dizado_bare_window dizado_map_timer \
-  dizado_bus_client dizado_file_client
+  dizado_bus_client dizado_file_client dizado_model_writer
 # The benchmarks draw on the layer's own images and need no screen.
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build_dir/benchmarks/dizado_benchmarks" "$@"
 # Then the real program, as a user starts it and another program drives it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The figures of the real program seen from outside: start-up to the sign-in,
-# the idle cost of a blinking selection, calls over the session bus, and
-# saving and opening a big model.
+# the idle cost of a blinking selection, calls over the session bus, saving
+# and opening a big model, and a child's pointer and keys on large models.
 # Arguments: the build folder (configured with the benchmarks) and, for a
 # short run that only shows every figure still works, --quick.
 set -euo pipefail
@@ -26,3 +26,10 @@ file_figures() {
   fi
 }
 file_figures "${2:-}"
+
+# Hover, click, select, nudge, undo and delete on models of up to 1,000,000
+# bricks, each beside its reference.
+views_figures() {
+  scripts/view_bench.sh "$build" "${1:-}"
+}
+views_figures "${2:-}"

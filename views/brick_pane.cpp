@@ -1,5 +1,7 @@
 #include "views/brick_pane.h"
 
+#include <vector>
+
 #include "document/dizado_doc.h"
 #include "foundation/notification_codes.h"
 #include "model/brick.h"
@@ -260,6 +262,7 @@ void CBrickPane::KeepExtent(UINT code, const CBrick* brick)
 void CBrickPane::HoldRebuild(BOOL release)
 {
     m_nRebuildHolds = static_cast<SHORT>(m_nRebuildHolds + (release ? -1 : 1));
+    DeferInvalidation(m_nRebuildHolds > 0 || m_nExtentHolds > 0);
     if (m_nRebuildHolds == 0)
         RebuildAndRedraw();
 }
@@ -267,6 +270,7 @@ void CBrickPane::HoldRebuild(BOOL release)
 void CBrickPane::HoldExtent(BOOL release)
 {
     m_nExtentHolds = static_cast<SHORT>(m_nExtentHolds + (release ? -1 : 1));
+    DeferInvalidation(m_nRebuildHolds > 0 || m_nExtentHolds > 0);
     if (m_nExtentHolds == 0)
         UpdateChangedArea();
 }
@@ -276,16 +280,30 @@ void CBrickPane::RebuildAndRedraw()
     if (m_nRebuildHolds != 0 || !m_pDocument)
         return;
     m_blinker.SetTarget(this, nullptr);
-    // The walk below would find no selected brick.
     if (GetBrickList() && GetBrickList()->GetCachedSelectedDeep() == 0)
         return;
+    // The groups keep their selected bricks: they are the ones a walk of
+    // every brick would find, offered in its order.
+    std::vector<CBrick*> selected;
+    SelectedInWalkOrder(&selected);
     CRegion region;
     CRegionUnionWalker walker(this, &region);
-    walker.Walk();
+    for (CBrick* brick : selected)
+        walker.Offer(brick);
+    walker.Finish();
     const RECT& r = region.GetBounds();
     if (!region.IsEmpty() && r.right > r.left && r.bottom > r.top) {
         m_blinker.SetTarget(this, &region);
         m_blinker.Show(TRUE, TRUE);
+    }
+}
+
+void CBrickPane::SelectedInWalkOrder(std::vector<CBrick*>* bricks)
+{
+    bricks->clear();
+    if (CBrickGroup* root = GetBrickList()) {
+        root->GetSelectedBricks(bricks);
+        SortInWalkOrder(root, bricks, false);
     }
 }
 
@@ -296,6 +314,9 @@ void CBrickPane::MoveBlinker(int dx, int dy)
 
 void CBrickPane::OnBlinkTick()
 {
+    // Holds left open past the command (a drag's) must not keep its
+    // invalidations from the next paint.
+    FlushInvalidation();
     // The idle passes need not come back before the next flip.
     platform::IdleDue(m_blinker.OnTick());
 }
@@ -340,8 +361,14 @@ BOOL CBrickPane::HitTest(POINT point, CBrick** brick)
     *brick = nullptr;
     if (!m_pDocument)
         return FALSE;
+    // Only the bricks whose rectangles hold the point pass the walk's first
+    // test; they are offered to its visit in the order the walk meets them.
+    std::vector<CBrick*> candidates;
+    m_extent.BricksAt(this, point, &candidates);
+    SortInWalkOrder(GetBrickList(), &candidates, true);
     CHitTestWalker walker(this, brick, point);
-    walker.Walk();
+    for (CBrick* candidate : candidates)
+        walker.Offer(candidate);
     return *brick != nullptr;
 }
 

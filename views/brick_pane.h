@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/preview.h"
 #include "document/server_item.h"
@@ -91,9 +92,12 @@ public:
     virtual void DrawBrick(CBrick* brick, CDC* dc, const CRegion& paint);
     virtual void Redraw(CDC* dc, CBrickGroup* root);
     // The walk over every brick; the extent update asks the kept union,
-    // which gives the same rectangle.
+    // which gives the same rectangle. The hit test and the selection outline
+    // ask the same kept rectangles which bricks can be meant.
     virtual void GetDizadoRect(RECT* rect);
     RECT GetKeptDizadoRect() { return m_extent.Get(this); }
+    // The selected bricks of the model, in the order a forward walk meets them.
+    void SelectedInWalkOrder(std::vector<CBrick*>* bricks);
     virtual void UpdateChangedArea();
     virtual void HoldExtent(BOOL release);
     virtual BOOL HitTest(POINT point, CBrick** brick);

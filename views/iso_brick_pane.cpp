@@ -1,6 +1,7 @@
 #include "views/iso_brick_pane.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/dizado_doc.h"
 #include "foundation/notification_codes.h"
@@ -265,7 +266,13 @@ BOOL CIsoBrickPane::BuildListRegion(CRegion* region)
 {
     if (!region->IsEmpty())
         region->Empty();
+    // The kept selected bricks, in the walk's order, so that the work region
+    // ends as the walk leaves it.
+    std::vector<CBrick*> selected;
+    SelectedInWalkOrder(&selected);
     CBrickRegionWalker walker(this, region);
-    walker.Walk();
+    for (CBrick* brick : selected)
+        walker.Offer(brick);
+    walker.Finish();
     return TRUE;
 }

@@ -12,6 +12,17 @@ bool IsEmpty(const RECT& r)
     return r.left >= r.right || r.top >= r.bottom;
 }
 
+// Screen cells of 64 by 64 units; a rectangle of more cells than this is
+// kept apart.
+constexpr int kCellShift = 6;
+constexpr long long kMostCells = 256;
+
+long long CellKey(long long column, long long row)
+{
+    return static_cast<long long>((static_cast<unsigned long long>(column) << 32) ^
+                                  static_cast<unsigned long long>(row & 0xFFFFFFFFLL));
+}
+
 void Count(std::map<LONG, int>& edges, LONG value, int delta)
 {
     auto [at, added] = edges.try_emplace(value, 0);
@@ -64,13 +75,31 @@ void CPaneExtent::Rebuild(CBrickPane* pane)
         return;
     m_nTreeChanges = m_pRoot->GetTreeChanges();
     m_origin = pane->GetOrigin();
+    m_cells.clear();
+    m_large.clear();
     CRecordingWalker walker(pane, m_rects);
     walker.Walk();
     for (const auto& [brick, r] : m_rects)
-        Add(r);
+        Add(brick, r);
 }
 
-void CPaneExtent::Add(const RECT& r)
+template <class Cell>
+bool CPaneExtent::ForEachCell(const RECT& r, Cell cell)
+{
+    // Right and bottom edges are outside the rectangle.
+    const long long c0 = static_cast<long long>(r.left) >> kCellShift;
+    const long long c1 = (static_cast<long long>(r.right) - 1) >> kCellShift;
+    const long long r0 = static_cast<long long>(r.top) >> kCellShift;
+    const long long r1 = (static_cast<long long>(r.bottom) - 1) >> kCellShift;
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells)
+        return false;
+    for (long long row = r0; row <= r1; ++row)
+        for (long long column = c0; column <= c1; ++column)
+            cell(CellKey(column, row));
+    return true;
+}
+
+void CPaneExtent::Add(const CBrick* brick, const RECT& r)
 {
     if (IsEmpty(r))
         return;
@@ -78,9 +107,11 @@ void CPaneExtent::Add(const RECT& r)
     Count(m_tops, r.top, 1);
     Count(m_rights, r.right, 1);
     Count(m_bottoms, r.bottom, 1);
+    if (!ForEachCell(r, [&](long long key) { m_cells[key].push_back(brick); }))
+        m_large.insert(brick);
 }
 
-void CPaneExtent::Take(const RECT& r)
+void CPaneExtent::Take(const CBrick* brick, const RECT& r)
 {
     if (IsEmpty(r))
         return;
@@ -88,6 +119,23 @@ void CPaneExtent::Take(const RECT& r)
     Count(m_tops, r.top, -1);
     Count(m_rights, r.right, -1);
     Count(m_bottoms, r.bottom, -1);
+    const bool celled = ForEachCell(r, [&](long long key) {
+        const auto at = m_cells.find(key);
+        if (at == m_cells.end())
+            return;
+        auto& list = at->second;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == brick) {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+        }
+        if (list.empty())
+            m_cells.erase(at);
+    });
+    if (!celled)
+        m_large.erase(brick);
 }
 
 void CPaneExtent::Put(CBrickPane* pane, const CBrick* brick)
@@ -98,10 +146,10 @@ void CPaneExtent::Put(CBrickPane* pane, const CBrick* brick)
     pane->ProjectBox(&r, brick->GetWorldBox());
     auto [at, added] = m_rects.try_emplace(brick, r);
     if (!added) {
-        Take(at->second);
+        Take(brick, at->second);
         at->second = r;
     }
-    Add(r);
+    Add(brick, r);
 }
 
 void CPaneExtent::Remove(const CBrick* brick)
@@ -109,9 +157,33 @@ void CPaneExtent::Remove(const CBrick* brick)
     if (!m_bValid || !brick)
         return;
     if (const auto at = m_rects.find(brick); at != m_rects.end()) {
-        Take(at->second);
+        Take(brick, at->second);
         m_rects.erase(at);
     }
+}
+
+void CPaneExtent::BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* bricks)
+{
+    bricks->clear();
+    if (!pane->GetBrickList())
+        return;
+    if (!IsCurrent(pane))
+        Rebuild(pane);
+    auto offer = [&](const CBrick* brick) {
+        const auto at = m_rects.find(brick);
+        if (at == m_rects.end())
+            return;
+        const RECT& r = at->second;
+        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+            bricks->push_back(const_cast<CBrick*>(brick));
+    };
+    const long long key = CellKey(static_cast<long long>(point.x) >> kCellShift,
+                                  static_cast<long long>(point.y) >> kCellShift);
+    if (const auto at = m_cells.find(key); at != m_cells.end())
+        for (const CBrick* brick : at->second)
+            offer(brick);
+    for (const CBrick* brick : m_large)
+        offer(brick);
 }
 
 RECT CPaneExtent::Get(CBrickPane* pane)

@@ -1,12 +1,15 @@
-// The union of the projected rectangles of every brick of a pane's model,
-// kept up to date brick by brick as the pane hears of changes, so that the
-// extent update after one change costs a few map steps instead of a walk of
-// the whole model. It is built afresh by one walk whenever what it was built
-// for (the tree, its sub-groups, the projection origin) is no longer there.
+// The projected rectangles of every brick of a pane's model, kept up to date
+// brick by brick as the pane hears of changes: their union (the extent) and
+// the bricks by screen cell (the hit test's candidates), so that one change
+// costs a few map steps instead of a walk of the whole model. It is built afresh by one walk whenever what
+// it was built for (the tree, its sub-groups, the projection origin) is no
+// longer there.
 #pragma once
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/core/types.h"
 
@@ -24,14 +27,21 @@ public:
 
     // What CBrickPane::GetDizadoRect gives for the pane's model.
     RECT Get(CBrickPane* pane);
+    // Every brick of the model whose projected rectangle holds the point, in
+    // no particular order.
+    void BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* bricks);
 
 private:
     using Edges = std::map<LONG, int>;  // edge value -> bricks that have it
 
     bool IsCurrent(CBrickPane* pane) const;
     void Rebuild(CBrickPane* pane);
-    void Add(const RECT& r);
-    void Take(const RECT& r);
+    void Add(const CBrick* brick, const RECT& r);
+    void Take(const CBrick* brick, const RECT& r);
+    // Calls `cell` with the key of every screen cell the rectangle meets;
+    // false, calling nothing, for a rectangle of too many cells.
+    template <class Cell>
+    static bool ForEachCell(const RECT& r, Cell cell);
 
     bool m_bValid = false;
     const CBrickGroup* m_pRoot = nullptr;
@@ -40,4 +50,8 @@ private:
     std::unordered_map<const CBrick*, RECT> m_rects;
     // Of the rectangles that are not empty: the union skips empty ones.
     Edges m_lefts, m_tops, m_rights, m_bottoms;
+    // Bricks by the screen cells their rectangles meet; those too large for
+    // cells are looked at on every question.
+    std::unordered_map<long long, std::vector<const CBrick*>> m_cells;
+    std::unordered_set<const CBrick*> m_large;
 };

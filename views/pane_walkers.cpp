@@ -1,6 +1,7 @@
 #include "views/pane_walkers.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "foundation/region.h"
 #include "model/brick.h"
@@ -70,6 +71,75 @@ BOOL CHitTestWalker::VisitBrick(CObject* item)
         m_bestBox = box;
     }
     return FALSE;
+}
+
+void SortInWalkOrder(CBrickGroup* root, std::vector<CBrick*>* bricks, bool backward)
+{
+    // Each brick's way down from the root: the place of every group in its
+    // parent's sub-groups, then (after all of them) its own place, which the
+    // list stamps give. A group's own bricks come before its sub-groups.
+    struct Keyed {
+        std::vector<long long> path;
+        CBrick* brick;
+    };
+    // Bricks of the root's own list alone: their stamps are their order.
+    if (std::all_of(bricks->begin(), bricks->end(), [root](const CBrick* b) { return b->GetOwner() == root; })) {
+        std::sort(bricks->begin(), bricks->end(), [backward](const CBrick* a, const CBrick* b) {
+            return backward ? a->GetListStamp() > b->GetListStamp() : a->GetListStamp() < b->GetListStamp();
+        });
+        return;
+    }
+    std::vector<Keyed> keyed;
+    keyed.reserve(bricks->size());
+    std::unordered_map<const CBrickGroup*, long long> places;
+    for (CBrick* brick : *bricks) {
+        Keyed k{{}, brick};
+        CBrickGroup* group = brick->GetOwner();
+        // A brick's own place sorts before every sub-group's (2 * place + 1).
+        k.path.push_back(2 * static_cast<long long>(brick->GetListStamp() & 0x3FFFFFFFFFFFFFFFULL));
+        bool inTree = false;
+        while (group) {
+            CBrickGroup* parent = group->GetParent();
+            if (!parent) {
+                inTree = group == root;
+                break;
+            }
+            auto [at, added] = places.try_emplace(group, -1);
+            if (added)
+                for (int i = 0; i < parent->GetSubGroupCount(); ++i)
+                    if (parent->GetSubGroupAt(i) == group)
+                        at->second = i;
+            k.path.push_back(2 * at->second + 1);
+            group = parent;
+        }
+        if (!inTree)
+            continue;
+        std::reverse(k.path.begin(), k.path.end());
+        keyed.push_back(std::move(k));
+    }
+    // A brick's key ends where its group's sub-groups' keys go on: at the
+    // first difference, an own brick (even) sorts before a sub-group (odd).
+    auto before = [backward](const Keyed& a, const Keyed& b) {
+        const size_t n = std::min(a.path.size(), b.path.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (a.path[i] == b.path[i])
+                continue;
+            const bool aOwn = a.path[i] % 2 == 0, bOwn = b.path[i] % 2 == 0;
+            if (aOwn != bOwn)
+                return aOwn;
+            return backward ? a.path[i] > b.path[i] : a.path[i] < b.path[i];
+        }
+        return a.path.size() < b.path.size();
+    };
+    std::sort(keyed.begin(), keyed.end(), before);
+    bricks->clear();
+    for (const Keyed& k : keyed)
+        bricks->push_back(k.brick);
+}
+
+void CHitTestWalker::Offer(CBrick* brick)
+{
+    VisitBrick(brick);
 }
 
 CMarqueeSelectWalker::CMarqueeSelectWalker(CBrickPane* pane, const RECT& rect, BOOL toggle)
@@ -205,6 +275,16 @@ BOOL CBrickRegionWalker::VisitBrick(CObject* item)
         return FALSE;
     m_parts.Add(m_pPane->BuildBoxRegion(footprint));
     return FALSE;
+}
+
+void CBrickRegionWalker::Offer(CBrick* brick)
+{
+    VisitBrick(brick);
+}
+
+void CRegionUnionWalker::Offer(CBrick* brick)
+{
+    VisitBrick(brick);
 }
 
 BOOL CBrickRegionWalker::Walk()

@@ -22,6 +22,9 @@ class CHitTestWalker : public CListWalker {
 public:
     CHitTestWalker(CBrickPane* pane, CBrick** brick, POINT point);
     BOOL VisitBrick(CObject* item) override;
+    // The visit of one brick, for a caller that offers the bricks in the
+    // walk's order itself.
+    void Offer(CBrick* brick);
 
 private:
     CBrickPane* m_pPane;
@@ -29,6 +32,11 @@ private:
     POINT m_point;
     CBox3D m_bestBox;
 };
+
+// Puts bricks in the order a walk from `root` visits them (forward: a
+// group's bricks first to last, then its sub-groups first to last; backward
+// the other way round in both), dropping those that do not hang below it.
+void SortInWalkOrder(CBrickGroup* root, std::vector<CBrick*>* bricks, bool backward);
 
 class CMarqueeSelectWalker : public CListWalker {
 public:
@@ -77,12 +85,15 @@ private:
     BOOL m_bLeftOut = FALSE;
 };
 
-// The selected bricks' regions.
+// The selected bricks' regions. A caller that knows the selected bricks
+// offers them in the walk's order instead of walking, then finishes.
 class CRegionUnionWalker : public CListWalker {
 public:
     CRegionUnionWalker(CBrickPane* pane, CRegion* target);
     BOOL Walk() override;
     BOOL VisitBrick(CObject* item) override;
+    void Offer(CBrick* brick);
+    void Finish() { m_parts.Finish(m_pTarget); }
 
 private:
     CBrickPane* m_pPane;
@@ -90,12 +101,15 @@ private:
     CRegionAccumulator m_parts;
 };
 
-// The ground footprints of the selected moveable bricks.
+// The ground footprints of the selected moveable bricks; offered bricks as
+// above.
 class CBrickRegionWalker : public CListWalker {
 public:
     CBrickRegionWalker(CBrickPane* pane, CRegion* target);
     BOOL Walk() override;
     BOOL VisitBrick(CObject* item) override;
+    void Offer(CBrick* brick);
+    void Finish() { m_parts.Finish(m_pTarget); }
 
 private:
     CBrickPane* m_pPane;

@@ -69,12 +69,67 @@ BOOL CPaneWindow::InvalidateDevicePolygon(const POINT* points, int count)
             bottom < client.top - kRoom)
             return TRUE;
     }
+    if (m_bDeferring && HasWindow() && count >= 2) {
+        m_deferredPoints.insert(m_deferredPoints.end(), points, points + count);
+        m_deferredCounts.push_back(count);
+        return TRUE;
+    }
     CRgn region;
     if (!region.CreatePolygonRgn(points, count, WINDING))
         return FALSE;
     InvalidateRgn(&region, FALSE);
     region.DeleteObject();
     return TRUE;
+}
+
+void CPaneWindow::DeferInvalidation(BOOL defer)
+{
+    m_bDeferring = defer ? TRUE : FALSE;
+    if (!m_bDeferring)
+        FlushInvalidation();
+}
+
+void CPaneWindow::FlushInvalidation()
+{
+    if (m_deferredCounts.empty())
+        return;
+    std::vector<POINT> points;
+    std::vector<int> counts;
+    points.swap(m_deferredPoints);
+    counts.swap(m_deferredCounts);
+    if (!HasWindow())
+        return;
+    CRgn all;
+    all.SetRectRgn(0, 0, 0, 0);
+    bool boxed = false;
+    RECT box{0, 0, 0, 0};
+    size_t at = 0;
+    for (const int count : counts) {
+        const POINT* polygon = points.data() + at;
+        at += static_cast<size_t>(count);
+        // Once the union is a rectangle, a polygon inside it adds nothing.
+        if (boxed) {
+            bool inside = true;
+            for (int i = 0; i < count && inside; ++i)
+                inside = polygon[i].x >= box.left && polygon[i].x < box.right && polygon[i].y >= box.top &&
+                         polygon[i].y < box.bottom;
+            if (inside)
+                continue;
+        }
+        CRgn region;
+        if (!region.CreatePolygonRgn(polygon, count, WINDING))
+            continue;
+        all.CombineRgn(&all, &region, RGN_OR);
+        // Past the limit, and from then on, the union is its bounding box:
+        // each union after it is of a rectangle and one polygon.
+        if (boxed || all.RectCount() > kMostDeferredRects) {
+            boxed = true;
+            all.GetRgnBox(&box);
+            all.SetRectRgn(&box);
+        }
+    }
+    if (!all.IsEmpty())
+        InvalidateRgn(&all, FALSE);
 }
 
 BOOL CPaneWindow::MeetsClient(const RECT& r) const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/gdi/gdi_types.h"
 #include "platform/ui/view.h"
@@ -36,6 +37,15 @@ public:
     virtual BOOL InvalidateDevicePolygon(const POINT* points, int count);
     // TRUE when the rectangle meets the client area.
     BOOL MeetsClient(const RECT& deviceRect) const;
+    // While deferring, the polygons invalidated are kept and united into one
+    // invalidation when the deferring ends, or at the next idle pass if that
+    // comes first, so that many bricks changed by one command cost one union
+    // instead of one each.
+    void DeferInvalidation(BOOL defer);
+    void FlushInvalidation();
+    // The deferred polygons are united exactly up to this many rectangles,
+    // and past it as their bounding box.
+    static constexpr size_t kMostDeferredRects = 256;
 
     void SetPaneCapture();
     void ReleasePaneCapture();
@@ -52,4 +62,9 @@ public:
 protected:
     int m_drawWidth = 0;
     int m_drawHeight = 0;
+
+private:
+    BOOL m_bDeferring = FALSE;
+    std::vector<POINT> m_deferredPoints;
+    std::vector<int> m_deferredCounts;
 };

@@ -304,6 +304,14 @@ BOOL CRgn::EqualRgn(const CRgn* other) const
     return TRUE;
 }
 
+size_t CRgn::RectCount() const
+{
+    size_t count = 0;
+    for (const Band& band : m_bands)
+        count += band.spans.size() / 2;
+    return count;
+}
+
 std::vector<RECT> CRgn::GetRects() const
 {
     std::vector<RECT> rects;

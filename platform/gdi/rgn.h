@@ -57,6 +57,8 @@ public:
 
     // The region as disjoint rectangles, top to bottom, left to right.
     std::vector<RECT> GetRects() const;
+    // How many rectangles GetRects would give.
+    size_t RectCount() const;
     int Kind() const;
 
 private:

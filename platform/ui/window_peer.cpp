@@ -292,6 +292,14 @@ void WindowPeer::AddUpdate(const CRgn& region, bool erase)
     if (area.IsEmpty())
         return;
     m_update.CombineRgn(&m_update, &area, RGN_OR);
+    // Past a few hundred rectangles each union costs more than painting the
+    // pixels between them: the update becomes its bounding box, which the
+    // paint fills with the same picture.
+    if (m_update.RectCount() > kMostUpdateRects) {
+        RECT bounds;
+        m_update.GetRgnBox(&bounds);
+        m_update.SetRectRgn(&bounds);
+    }
     m_erase = m_erase || erase;
     RequestPaint();
 }

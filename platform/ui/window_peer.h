@@ -38,7 +38,9 @@ public:
     CRgn m_update;
     bool m_erase = false;
     // Adds to the update region (clipped to the client area) and asks for a
-    // paint once.
+    // paint once. An update region of more rectangles than this becomes its
+    // bounding box.
+    static constexpr size_t kMostUpdateRects = 256;
     void AddUpdate(const CRgn& region, bool erase);
     // Asks for a paint once; a window that is not shown paints when it is,
     // and one painted less than a frame ago at the frame's end.

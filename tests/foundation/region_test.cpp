@@ -923,4 +923,26 @@ TEST_F(RegionDrawing, OutlineTopEdgePerBandBottomEdgeOnlyAtTheEnd)
     EXPECT_EQ(dc.GetPixel(9, 6), RGB(0, 160, 0));
 }
 
+// An outline far taller than the context (a tall model's selection): the
+// rows the context shows come out as they do when the whole outline fits,
+// whether its bands lie above, across or below them.
+TEST_F(RegionDrawing, OutlineOfATallRegionShowsTheSameRowsAsWhenItFits)
+{
+    const CRegion tall =
+        MakeRegion({{-300, -100, {2, 9}}, {-100, 5, {1, 6, 8, 11}}, {5, 7, {3, 5}}, {9, 400, {0, 12}}});
+    const int height = static_cast<int>(surface.Height());
+    platform::Surface whole(surface.Width(), 800, kWhite);
+    CDC wholeDC(&whole);
+    wholeDC.SetViewportOrg(0, 350);
+    for (COLORREF colour : {RGB(200, 0, 0), static_cast<COLORREF>(-1)}) {
+        surface.Fill(kWhite);
+        whole.Fill(kWhite);
+        tall.DrawOutline(&dc, colour, 2, RGB(0, 0, 200));
+        tall.DrawOutline(&wholeDC, colour, 2, RGB(0, 0, 200));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < static_cast<int>(surface.Width()); ++x)
+                ASSERT_EQ(surface.GetPixel(x, y), whole.GetPixel(x, y + 350)) << x << "," << y;
+    }
+}
+
 }  // namespace

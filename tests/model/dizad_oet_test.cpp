@@ -5,6 +5,7 @@
 #include "foundation/notification_codes.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
+#include "foundation/list_iterator.h"
 #include "model/brick_set_lists.h"
 #include "model/dizad_oet.h"
 #include "tests/model/model_fixture.h"
@@ -193,4 +194,97 @@ TEST_F(DizadOetTest, DeleteAllLeavesNoDanglingMember)
     set.SetSelection(TRUE);
     EXPECT_EQ(root->GetBrickCount(), 1);
     EXPECT_EQ(root->GetSubGroupCount(), 1);
+}
+
+// Bricks taken out of a large group in set order close the group up once,
+// at the end of the traversal: what stays keeps its order and its places,
+// a live iterator over the group keeps its item, and the undo puts the
+// bricks back at the end in set order.
+TEST_F(DizadOetTest, DetachingManyBricksKeepsTheGroupsOrderAndItsIterators)
+{
+    root->SelectAll(FALSE);
+    std::vector<CBrick*> all;
+    for (int i = 0; i < root->GetBrickCount(); ++i)
+        all.push_back(root->GetBrickAt(i));
+    for (int i = 0; i < 30; ++i)
+        all.push_back(MakeAt(root.get(), i, 5, 0));
+    std::vector<CBrick*> taken, kept;
+    for (size_t i = 0; i < all.size(); ++i) {
+        // The last brick too: a removal at the end closes up at once.
+        const bool take = i % 3 != 1 || i + 1 == all.size();
+        (take ? taken : kept).push_back(all[i]);
+        all[i]->SetSelected(take);
+    }
+    // An iterator standing on a brick that stays, with taken ones before it.
+    CListIterator watching(root.get(), 0);
+    CObject* item = nullptr;
+    for (int i = 0; i < 14; ++i)
+        watching.Next(item);
+    ASSERT_EQ(item, all[13]);
+    CDizadOet set(root.get(), CDizadOet::modeDizado);
+    set.Collect(0);
+    pane.Clear();
+
+    set.DetachAll(0);
+    std::vector<CBrick*> left;
+    for (int i = 0; i < root->GetBrickCount(); ++i)
+        left.push_back(root->GetBrickAt(i));
+    EXPECT_EQ(left, kept);
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(root->IndexOfBrick(kept[i]), static_cast<int>(i) + 1);
+    EXPECT_EQ(root->IndexOfBrick(taken.front()), -1);
+    ASSERT_TRUE(watching.Current(item));
+    EXPECT_EQ(item, all[13]);
+    ASSERT_TRUE(watching.Next(item));
+    EXPECT_EQ(item, all[16]);
+    // Each brick announced its leaving in set order, before the next one left.
+    std::vector<LPARAM> leaving;
+    for (const auto& event : pane.events)
+        if (event.code == NOTIFY_BRICK_LEAVING)
+            leaving.push_back(event.data);
+    ASSERT_EQ(leaving.size(), taken.size());
+    for (size_t i = 0; i < taken.size(); ++i)
+        EXPECT_EQ(leaving[i], reinterpret_cast<LPARAM>(taken[i]));
+    EXPECT_EQ(root->CountSelectedDizado(), 0);
+    EXPECT_EQ(root->GetCachedBounds(), root->GetBounds());
+
+    set.AttachAll(0);
+    std::vector<CBrick*> back = kept;
+    back.insert(back.end(), taken.begin(), taken.end());
+    left.clear();
+    for (int i = 0; i < root->GetBrickCount(); ++i)
+        left.push_back(root->GetBrickAt(i));
+    EXPECT_EQ(left, back);
+    EXPECT_EQ(root->CountSelectedDizado(), static_cast<int>(taken.size()));
+
+    // Deleting them in one traversal leaves no hole behind either.
+    CDizadOet again(root.get(), CDizadOet::modeDizado);
+    again.Collect(0);
+    again.DeleteAll(0);
+    left.clear();
+    for (int i = 0; i < root->GetBrickCount(); ++i)
+        left.push_back(root->GetBrickAt(i));
+    EXPECT_EQ(left, kept);
+}
+
+// Deselecting everything changes only the selected bricks, in the order a
+// walk of the whole tree would meet them, whatever order they were selected in.
+TEST_F(DizadOetTest, DeselectingAllGoesThroughTheSelectedBricksInWalkOrder)
+{
+    CBrick* plain = root->GetBrickAt(1);
+    innerSelected->SetSelected(FALSE);
+    plain->SetSelected(TRUE);
+    innerSelected->SetSelected(TRUE);
+    pane.Clear();
+    root->SelectAll(FALSE);
+    std::vector<LPARAM> changed;
+    for (const auto& event : pane.events)
+        if (event.code == NOTIFY_SELECTED_CHANGED)
+            changed.push_back(event.data);
+    const std::vector<LPARAM> expected{reinterpret_cast<LPARAM>(rootSelected), reinterpret_cast<LPARAM>(plain),
+                                       reinterpret_cast<LPARAM>(gSelected), reinterpret_cast<LPARAM>(innerSelected)};
+    EXPECT_EQ(changed, expected);
+    EXPECT_EQ(pane.Count(NOTIFY_SELECTED_CHANGING), 4);
+    EXPECT_FALSE(root->HasSelection());
+    EXPECT_EQ(root->CountSelectedDizadoDeep(), 0);
 }

@@ -10,6 +10,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/window_peer.h"
 #include "platform/ui/wnd.h"
 #include "tests/support/synthetic_input.h"
 
@@ -284,6 +285,45 @@ TEST_F(WindowTest, MouseAndKeyEventsArriveAsMessagesThroughTheMaps)
     EXPECT_EQ(wnd.SendMessage(WM_HELPHITTEST), 0x1E140);
     // No entry for it: default processing.
     EXPECT_EQ(wnd.SendMessage(WM_USER + 5, 1, 2), 0);
+}
+
+// Many scattered invalidations (a model's bricks moved at once) are kept
+// exactly up to a few hundred rectangles, then as their bounding box, which
+// the paint fills with the same picture at a cost that does not grow.
+TEST_F(WindowTest, AnUpdateOfManyRectanglesBecomesItsBoundingBox)
+{
+    RecordingWnd wnd;
+    Make(wnd);
+    CRgn update;
+    int made = 0;
+    for (int y = 1; y < 47; y += 2) {
+        for (int x = 1; x < 63; x += 2) {
+            const RECT dot{x, y, x + 1, y + 1};
+            wnd.InvalidateRect(&dot, FALSE);
+            ++made;
+            if (made == 200) {
+                update.CopyRgn(&wnd.GetPeer()->m_update);
+                ASSERT_EQ(update.Kind(), COMPLEXREGION);
+                EXPECT_EQ(update.RectCount(), 200u) << "still exact";
+            }
+        }
+    }
+    ASSERT_GT(made, static_cast<int>(platform::WindowPeer::kMostUpdateRects));
+    update.CopyRgn(&wnd.GetPeer()->m_update);
+    EXPECT_LE(update.RectCount(), platform::WindowPeer::kMostUpdateRects);
+    // Nothing invalidated is left out: every dot, and the box between them.
+    for (int y = 1; y < 46; ++y)
+        for (int x = 1; x < 62; ++x)
+            ASSERT_TRUE(update.PtInRegion(x, y) || (x % 2 == 0 || y % 2 == 0)) << x << "," << y;
+    EXPECT_TRUE(update.PtInRegion(2, 2)) << "the box between the first dots";
+    RECT box;
+    update.GetRgnBox(&box);
+    EXPECT_EQ(box.left, 1);
+    EXPECT_EQ(box.top, 1);
+    EXPECT_EQ(box.right, 62);
+    EXPECT_EQ(box.bottom, 46);
+    platform::ProcessPendingEvents();
+    EXPECT_EQ(wnd.Count(WM_PAINT), 1);
 }
 
 TEST_F(WindowTest, InvalidationsBecomeOnePaintClippedToTheirUnion)

@@ -1,9 +1,15 @@
 // The extent update keeps the union of the bricks' rectangles and the count
-// of selected bricks as bricks and groups change; both must always agree
-// with a walk of the whole tree.
+// of selected bricks as bricks and groups change, and the hit test and the
+// selection outline ask the same kept rectangles; all must always agree with
+// a walk of the whole tree.
 #include "views_fixture.h"
 
+#include <cstring>
 #include <functional>
+#include <memory>
+
+#include "model/dizad_oet.h"
+#include "views/pane_walkers.h"
 
 namespace viewstest {
 namespace {
@@ -53,6 +59,60 @@ protected:
             EXPECT_EQ(group->CountSelectedDizado(), own) << step;
             EXPECT_EQ(group->HasSelection() != FALSE, group->CountSelectedDizadoDeep() > 0) << step;
         }
+        ExpectSameHits(step);
+        ExpectSameOutline(step);
+    }
+
+    // Points on and around the bricks, and anywhere: the pane's hit test
+    // answers the brick the walk answers, and leaves the same box outline.
+    void ExpectSameHits(const char* step)
+    {
+        std::mt19937 random(static_cast<unsigned>(bricks.size()) * 7919u + 1);
+        for (int k = 0; k < 60; ++k) {
+            POINT p{static_cast<LONG>(random() % 700) - 100, static_cast<LONG>(random() % 600) - 100};
+            if (!bricks.empty() && k % 4 != 0) {
+                RECT r;
+                extentPane.ProjectBox(&r, bricks[random() % bricks.size()]->GetWorldBox());
+                p.x = r.left - 2 + static_cast<LONG>(random() % static_cast<unsigned>(r.right - r.left + 4));
+                p.y = r.top - 2 + static_cast<LONG>(random() % static_cast<unsigned>(r.bottom - r.top + 4));
+            }
+            CBrick* walked = nullptr;
+            CHitTestWalker walker(&extentPane, &walked, p);
+            walker.Walk();
+            const CRegion walkedWork = extentPane.GetWorkRegion();
+            CBrick* hit = reinterpret_cast<CBrick*>(1);
+            const BOOL found = extentPane.HitTest(p, &hit);
+            EXPECT_EQ(hit, walked) << step << " at " << p.x << "," << p.y;
+            EXPECT_EQ(found != FALSE, walked != nullptr) << step;
+            EXPECT_TRUE(SameRegion(extentPane.GetWorkRegion(), walkedWork)) << step << " at " << p.x << "," << p.y;
+            if (HasFailure())
+                return;
+        }
+    }
+
+    void ExpectSameOutline(const char* step)
+    {
+        CRegion walked;
+        CRegionUnionWalker walker(&extentPane, &walked);
+        walker.Walk();
+        extentPane.RebuildAndRedraw();
+        EXPECT_TRUE(SameRegion(extentPane.GetBlinker().GetRegion(), walked)) << step;
+        // The footprint of a drag, and the work region it leaves.
+        CRegion walkedFootprint;
+        CBrickRegionWalker footprints(&extentPane, &walkedFootprint);
+        footprints.Walk();
+        const CRegion walkedWork = extentPane.GetWorkRegion();
+        CRegion footprint;
+        extentPane.BuildListRegion(&footprint);
+        EXPECT_TRUE(SameRegion(footprint, walkedFootprint)) << step;
+        EXPECT_TRUE(SameRegion(extentPane.GetWorkRegion(), walkedWork)) << step;
+    }
+
+    static bool SameRegion(const CRegion& a, const CRegion& b)
+    {
+        if (a.IsEmpty() || b.IsEmpty())
+            return a.IsEmpty() == b.IsEmpty();
+        return a.GetBlockSize() == b.GetBlockSize() && std::memcmp(a.GetData(), b.GetData(), a.GetBlockSize()) == 0;
     }
 
     ExtentPane extentPane;
@@ -66,6 +126,7 @@ TEST_P(KeptExtent, AgreesWithTheWalkThroughEveryKindOfChange)
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const SHORT classes[] = {2009, 2007, 2018, 2020, 1030};
     std::vector<CBrickGroup*> detached;
+    std::vector<std::unique_ptr<CDizadOet>> taken;
     using Step = std::pair<const char*, std::function<void()>>;
     const Step steps[] = {
         {"make", [&] { Add(pick(40) - 8, pick(40) - 8, pick(12), classes[pick(5)], pick(12), 0, groups[pick(static_cast<int>(groups.size()))]); }},
@@ -82,6 +143,14 @@ TEST_P(KeptExtent, AgreesWithTheWalkThroughEveryKindOfChange)
         {"delete group", [&] { if (groups.size() > 1) delete groups[1 + pick(static_cast<int>(groups.size()) - 1)]; }},
         {"origin", [&] { extentPane.SetOrigin(100 + pick(300), 200 + pick(200), FALSE); }},
         {"select all", [&] { Root()->SelectAll(pick(2)); }},
+        // Bricks stacked on one another, in the same place as another, and
+        // past the 16-bit screen range.
+        {"stack", [&] { if (!bricks.empty()) { const CBox3D b = bricks[pick(static_cast<int>(bricks.size()))]->GetWorldBox(); Add(b.Min().X(), b.Min().Y(), b.Max().Z(), classes[pick(5)], pick(12), static_cast<SHORT>(pick(4))); } }},
+        {"same place", [&] { if (!bricks.empty()) { CBrick* b = bricks[pick(static_cast<int>(bricks.size()))]; const CPoint3D at = *b->GetPositionPtr(); Add(at.X(), at.Y(), at.Z(), b->GetClassId(), pick(12), b->GetOrientation(), groups[pick(static_cast<int>(groups.size()))]); } }},
+        {"far", [&] { Add(3000 + pick(29000), pick(2) ? pick(40) : 3000 + pick(29000), pick(3) ? pick(20) : 5000 + pick(20000), classes[pick(5)]); }},
+        {"erase selection", [&] { CDizadOet set(Root(), CDizadOet::modeGroups); set.Collect(0); set.DeleteAll(0); }},
+        {"take selection out", [&] { taken.push_back(std::make_unique<CDizadOet>(Root(), CDizadOet::modeDizado)); taken.back()->Collect(0); taken.back()->DetachAll(0); }},
+        {"put selection back", [&] { if (!taken.empty()) { taken.back()->AttachAll(0); taken.pop_back(); } }},
     };
     for (int i = 0; i < 600; ++i) {
         bricks.clear();
@@ -95,6 +164,8 @@ TEST_P(KeptExtent, AgreesWithTheWalkThroughEveryKindOfChange)
     }
     for (CBrickGroup* g : detached)
         delete g;
+    for (auto& set : taken)
+        set->DeleteAll(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeptExtent, ::testing::Values(1u, 2u, 3u, 4u));

@@ -20,6 +20,7 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/drag_loop.h"
 #include "platform/ui/frame_wnd.h"
+#include "platform/ui/window_peer.h"
 #include "tests/support/message_box_recorder.h"
 #include "views/pane_mouse_site.h"
 
@@ -75,6 +76,12 @@ protected:
     }
     void TearDown() override
     {
+        // A drag that ended early (a failure, a lost capture) leaves the
+        // layer's tracking loop to notice it is over; the next test's press
+        // must not be queued into it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (platform::Tracking() && std::chrono::steady_clock::now() < end)
+            Spin(5);
         FaultyPane::failAfterMoves = -1;
         docTemplate.CloseAllDocuments(FALSE);
         platform::ProcessPendingEvents();
