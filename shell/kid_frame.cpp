@@ -121,6 +121,9 @@ CKidFrame::CKidFrame() : m_nBackdropId(IDB_FRAME_BACKDROP) {}
 CKidFrame::~CKidFrame()
 {
     delete m_pMenu;
+    // The saved style is this frame's: a frame made later (New, Open, another
+    // start in the same process) must not take on a maximised style it never had.
+    g_savedWindowStyle = 0;
 }
 
 BOOL CKidFrame::LoadFrame(UINT resourceId, DWORD, CWnd* parent, CCreateContext* context)
