@@ -46,7 +46,9 @@ protected:
         SetBrickServices(&classes);
         SetDocumentShell(&shell);
         platform::EnsureToolkit();
-        // No frame of its own: the document lives only in the container.
+        // No frame of its own: the document lives only in the container. An
+        // application started earlier in the process has put window frames in.
+        previousFrames = platform::SetDocumentFrames(nullptr);
         doc = dynamic_cast<CDizadoDoc*>(docTemplate.OpenDocumentFile(nullptr, FALSE));
         ASSERT_NE(doc, nullptr);
         docTemplate.SetServerInfo(5, 4, RUNTIME_CLASS(CInPlaceFrame));
@@ -65,6 +67,7 @@ protected:
         containerFrame.DestroyWindow();
         docTemplate.CloseAllDocuments(FALSE);
         platform::ProcessPendingEvents();
+        platform::SetDocumentFrames(previousFrames);
         SetDocumentShell(nullptr);
         SetBrickServices(nullptr);
     }
@@ -101,6 +104,7 @@ protected:
     CWnd containerDoc;
     CDizadoDoc* doc = nullptr;
     CInPlaceFrame* frame = nullptr;
+    platform::IDocumentFrames* previousFrames = nullptr;
 };
 
 TEST_F(InPlaceFrame, HoldsThePaneInsideTheContainerWithItsBars)
