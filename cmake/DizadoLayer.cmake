@@ -12,9 +12,14 @@ function(dizado_layer_library target)
   endif()
 endfunction()
 
-# A unit test's own time limit, in seconds: each runs in well under one, so a
-# hang fails within a minute even under the sanitizers on a busy machine.
-set(DIZADO_UNIT_TEST_TIMEOUT 60)
+# A unit test's own time limit, in seconds: most run in well under one, the
+# failing-step tables in some seconds, so a hang fails within a minute, or a
+# few under the sanitizers (which make the tables ten times slower).
+if(DIZADO_SANITIZE)
+  set(DIZADO_UNIT_TEST_TIMEOUT 300)
+else()
+  set(DIZADO_UNIT_TEST_TIMEOUT 60)
+endif()
 
 # A test binary from every source in a tests/ folder; each test case is its own
 # CTest test, run headless with its own time limit. A folder without sources is a mistake, not an
