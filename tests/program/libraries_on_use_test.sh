@@ -9,11 +9,9 @@ set -euo pipefail
 program=$1
 out=$2
 home="$out/libraries-home"
-rm -rf "$home"
-mkdir -p "$home/config" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-export QT_QPA_PLATFORM=offscreen PULSE_SERVER=unix:/nonexistent-sound-server PIPEWIRE_REMOTE=/nonexistent
+source "$(dirname "$0")/../automation/private_home.sh"
+private_home "$home" offscreen
+export PULSE_SERVER=unix:/nonexistent-sound-server PIPEWIRE_REMOTE=/nonexistent
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 needed=$(readelf -d "$program" | awk '/NEEDED/ {print $5}')

@@ -7,11 +7,9 @@ set -euo pipefail
 program=$1
 out=$2
 home="$out/no-sound-home"
-rm -rf "$home"
-mkdir -p "$home/config" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
-export XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-export QT_QPA_PLATFORM=offscreen PULSE_SERVER=unix:/nonexistent-sound-server PIPEWIRE_REMOTE=/nonexistent
+source "$(dirname "$0")/../automation/private_home.sh"
+private_home "$home" offscreen
+export PULSE_SERVER=unix:/nonexistent-sound-server PIPEWIRE_REMOTE=/nonexistent
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$program" > "$home/stdout.log" 2> "$home/stderr.log" &
 pid=$!
