@@ -42,11 +42,15 @@ wait_until() {
 # the loop waits in its own steps: up to 20 s on a busy machine.
 # A server that loses the race for a display number to another one starting
 # at the same moment ends at once: it is started again.
+# -noreset: by default the server resets whenever its last client leaves, and
+# a client connecting during the reset is refused. Each xdotool or xwd call
+# is such a client, so a program started while a grab ends could fail with
+# "could not connect to display".
 start_xvfb() {
   local size=$1 log=$2 name=$3 display=""
   for _ in 1 2 3 4 5; do
     exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 "${size}x24" -nolisten tcp > "$log" 2>&1 &
+    Xvfb -displayfd "$display_fd" -screen 0 "${size}x24" -nolisten tcp -noreset > "$log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
       read -r -t 0.1 -u "$display_fd" display && break
