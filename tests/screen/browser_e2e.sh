@@ -137,8 +137,8 @@ done
 
 # About from the Help menu of the menu bar (Ctrl+M shows it).
 before=$(screen_sum)
-xdotool key ctrl+m
-wait_for_change 5 "$before" || fail "Ctrl+M did not show the menu bar"
+key_to_frame ctrl+m
+wait_for_change 20 "$before" || fail "Ctrl+M did not show the menu bar"
 shot
 click_on bar IDM_APP_ABOUT
 control popup IDM_APP_ABOUT

@@ -19,17 +19,12 @@ cp "$(last_shot)" "$shots/kid_frame_plain.ppm"
 echo "$test_name: $shots/kid_frame.png"
 
 # Ctrl+M shows the menu bar.
-window=$(xdotool search --sync --onlyvisible --pid "$program_pid" 2> /dev/null | head -n 1 || true)
+window=$(kid_frame_window)
 [ -n "$window" ] || fail "no window of the program on the screen"
-# Without a window manager the key goes where the X focus is: the frame must
-# have taken it first.
-focused() {
-  [ "$(xdotool getwindowfocus 2> /dev/null)" = "$window" ]
-}
+# Nothing gives a window the focus without a window manager.
 xdotool windowfocus "$window" 2> /dev/null || true
-wait_until 20 focused || fail "the frame never took the keyboard focus"
 before=$(screen_sum)
-xdotool key ctrl+m
+key_to_frame ctrl+m
 wait_for_change 20 "$before" || fail "Ctrl+M changed nothing on the screen"
 shot menu
 echo "$test_name: $shots/kid_frame_menu.png"

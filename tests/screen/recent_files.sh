@@ -65,15 +65,15 @@ check_recent() {
 file_menu() {
   local before
   before=$(screen_sum)
-  xdotool key ctrl+m
-  wait_for_change 5 "$before" || fail "Ctrl+M did not show the menu bar"
+  key_to_frame ctrl+m
+  wait_for_change 20 "$before" || fail "Ctrl+M did not show the menu bar"
   shot
   click_changing_on bar IDM_FILE_NEW "$1"
   xdotool key Escape
   shot
   before=$(screen_sum)
-  xdotool key ctrl+m
-  wait_for_change 5 "$before" || fail "Ctrl+M did not hide the menu bar"
+  key_to_frame ctrl+m
+  wait_for_change 20 "$before" || fail "Ctrl+M did not hide the menu bar"
   shot
 }
 open_browser() {

@@ -249,6 +249,29 @@ program_windows() {
     ) || true
   done
 }
+# The kid frame: the program's visible window of the screen's size (the root
+# is of that size too, and a search lists it).
+kid_frame_window() {
+  local root
+  root=$(xdotool search --maxdepth 0 --name '' 2> /dev/null)
+  program_windows |
+    awk -v w="$screen_width" -v h="$screen_height" -v r="$root" '$1 != r && $4 == w && $5 == h { print $1; exit }'
+}
+# Presses KEYS (xdotool key names) for the kid frame. Without a window manager
+# a key goes where the X focus is, and the focus comes back to the frame from
+# a closed dialog in the program's own time: the keys wait for it, or they
+# would be lost.
+key_to_frame() {
+  local frame
+  frame=$(kid_frame_window)
+  [ -n "$frame" ] || fail "no kid frame on the screen to press $* on"
+  wait_until 20 has_focus "$frame" ||
+    fail "the kid frame never took the keyboard focus for $* (it is on $(xdotool getwindowfocus 2> /dev/null))"
+  xdotool key "$@"
+}
+has_focus() {
+  [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]
+}
 # The position "X Y" of the program's visible window of WIDTH by HEIGHT;
 # false when it shows none.
 window_of() {
