@@ -106,9 +106,8 @@ public:
     }
 
     bool Active() const { return m_active; }
-    // The logical rows from the first that shows to the last, when active.
-    LONG FirstRow() const { return m_rows.front(); }
-    LONG LastRow() const { return m_rows.back(); }
+    // The logical rows that show, in order, when active.
+    const std::vector<LONG>& Rows() const { return m_rows; }
     // Whether a shown row lies in [top, bottom); every row shows when inactive.
     bool ShowsRow(long long top, long long bottom) const { return !m_active || Meets(m_rows, top, bottom); }
     bool ShowsColumn(long long left, long long right) const { return !m_active || Meets(m_columns, left, right); }
@@ -361,11 +360,12 @@ private:
     // keeping nothing, when the kept rectangles cannot tell.
     bool CollectShown(CBrickGroup* root)
     {
-        if (root->GetSubGroupCount() != 0)
+        const std::vector<LONG>& rows = m_sampling.Rows();
+        if (root->GetSubGroupCount() != 0 || rows.empty())
             return false;
         // A rectangle within two pixels of a row reaches it (ShowsRows).
         std::vector<CBrick*> bricks;
-        if (!m_pane->KeptBricksInRows(m_sampling.FirstRow() - 2, m_sampling.LastRow() + 3, &bricks))
+        if (!m_pane->KeptBricksInRows(rows.front() - 2, rows.back() + 3, &bricks))
             return false;
         SortInWalkOrder(root, &bricks, false);
         RECT rect;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,34 +25,14 @@ namespace {
 }
 
 // A disk file that can be forced onto the disk before it replaces another.
-// Large blocks go straight to the file, and the disk is set to writing them
-// every few megabytes while the rest is made: the fsync at the end then finds
-// little left to wait for.
+// The disk is set to writing what was written every few megabytes, while the
+// rest is made: the fsync at the end then finds little left to wait for.
 class SyncedFile : public CFile {
 public:
     void Write(const void* buffer, UINT count) override
     {
-        if (count < kDirectWrite || !m_file) {
-            CFile::Write(buffer, count);
-            return;
-        }
-        // What the stream holds comes first.
-        Flush();
-        const int fd = fileno(m_file);
-        const auto* at = static_cast<const char*>(buffer);
-        size_t left = count;
-        while (left > 0) {
-            const ssize_t written = ::write(fd, at, left);
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int osError = errno;
-                AfxThrowFileException(CFileException::OsErrorToException(osError), osError, m_strFileName);
-            }
-            at += written;
-            left -= static_cast<size_t>(written);
-        }
-        StartWriteback(fd);
+        CFile::Write(buffer, count);
+        StartWriteback();
     }
 
     void Sync(const char* path)
@@ -62,22 +43,22 @@ public:
     }
 
 private:
-    static constexpr UINT kDirectWrite = 64 * 1024;
-    static constexpr off_t kWritebackStep = 4 * 1024 * 1024;
+    static constexpr long kWritebackStep = 4 * 1024 * 1024;
 
-    // Only a hint: whatever it does, the fsync decides.
-    void StartWriteback([[maybe_unused]] int fd)
+    // Only a hint: whatever it does, the fsync decides. What the stream still
+    // holds is not yet the file's, and is left for the next time.
+    void StartWriteback()
     {
 #ifdef __linux__
-        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        const long end = m_file ? std::ftell(m_file) : -1;
         if (end - m_writebackFrom >= kWritebackStep) {
-            ::sync_file_range(fd, m_writebackFrom, end - m_writebackFrom, SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(fileno(m_file), m_writebackFrom, end - m_writebackFrom, SYNC_FILE_RANGE_WRITE);
             m_writebackFrom = end;
         }
 #endif
     }
 
-    off_t m_writebackFrom = 0;
+    long m_writebackFrom = 0;
 };
 
 // The temporary files below are named ".NAME.PID-N.tmp". One whose process
