@@ -11,9 +11,10 @@
 //       colour, names it FOLDER/saved-N.brk and asks for a new document, which
 //       saves it first: the time from the call to the preview that ends the
 //       save taking its place, and the program's CPU time meanwhile; then
-//       `cp` of the saved file beside it. Prints one line of figures:
-//       bricks, model bytes, baseline and peak VmHWM in kB, and the medians
-//       of save wall and CPU seconds and of cp wall and CPU seconds.
+//       `cp` of the saved file beside it, and `cp` followed by `sync` of the
+//       copy (the copy on the disk, as the save leaves its file). Prints one
+//       line of figures: model bytes, baseline and peak VmHWM in kB, and the
+//       medians of save, cp, and cp + sync wall and CPU seconds.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -206,13 +207,18 @@ bool WaitForMovedIn(int watch, const std::string& name, int timeoutMs)
     return false;
 }
 
-// `cp FROM TO`: wall seconds, and CPU seconds from its own accounting.
-bool TimeCopy(const std::string& from, const std::string& to, double* wall, double* cpu)
+// A command run to its end: wall seconds, and CPU seconds from its own
+// accounting.
+bool TimeCommand(const std::vector<std::string>& command, double* wall, double* cpu)
 {
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execlp("cp", "cp", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
@@ -248,7 +254,7 @@ int Run(const std::string& model, const std::string& folder, int rounds)
     if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO) < 0)
         return Fail("cannot watch " + folder);
     long peak = -1;
-    std::vector<double> saveWall, saveCpu, copyWall, copyCpu;
+    std::vector<double> saveWall, saveCpu, copyWall, copyCpu, durableWall, durableCpu;
     for (int round = 0; round < rounds; ++round) {
         if (!client.Call(QStringLiteral("/DodezAR"), QStringLiteral("Open"), {QString::fromStdString(model)}, &document))
             return Fail(client.Error());
@@ -274,12 +280,18 @@ int Run(const std::string& model, const std::string& folder, int rounds)
         if (reply.isError())
             return Fail("NewDoc: " + reply.error().message().toStdString());
 
+        // `cp` as it is, then the same copy put on the disk as the save puts
+        // its file (`sync FILE` is one fsync of it): the durable copy.
         const std::string copy = folder + "/copy-" + std::to_string(round) + ".brk";
-        double wall = 0, cpu = 0;
-        if (!TimeCopy(saved, copy, &wall, &cpu))
+        double wall = 0, cpu = 0, syncWall = 0, syncCpu = 0;
+        if (!TimeCommand({"cp", saved, copy}, &wall, &cpu))
             return Fail("cp failed");
+        if (!TimeCommand({"sync", "--", copy}, &syncWall, &syncCpu))
+            return Fail("sync failed");
         copyWall.push_back(wall);
         copyCpu.push_back(cpu);
+        durableWall.push_back(wall + syncWall);
+        durableCpu.push_back(cpu + syncCpu);
         // The same bricks and settings: the same length, whatever the colour.
         std::error_code error;
         if (std::filesystem::file_size(saved, error) != std::filesystem::file_size(model, error))
@@ -288,8 +300,9 @@ int Run(const std::string& model, const std::string& folder, int rounds)
             std::filesystem::remove(file);
     }
     std::error_code error;
-    std::printf("%lld %ld %ld %.4f %.4f %.4f %.4f\n", static_cast<long long>(std::filesystem::file_size(model, error)),
-                baseline, peak, Median(saveWall), Median(saveCpu), Median(copyWall), Median(copyCpu));
+    std::printf("%lld %ld %ld %.4f %.4f %.4f %.4f %.4f %.4f\n",
+                static_cast<long long>(std::filesystem::file_size(model, error)), baseline, peak, Median(saveWall),
+                Median(saveCpu), Median(copyWall), Median(copyCpu), Median(durableWall), Median(durableCpu));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "model/brick_group.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -151,7 +152,23 @@ CBrick* CBrickGroup::GetBrickAt(int index) const
 {
     if (index < 0 || index >= GetSize())
         return nullptr;
-    return dynamic_cast<CBrick*>(GetAt(index));
+    CObject* item = GetAt(index);
+    // Every walk over a model asks this once per brick: a brick itself is
+    // told by its type alone, without the cast's search of the hierarchy.
+    if (item && typeid(*item) == typeid(CBrick))
+        return static_cast<CBrick*>(item);
+    return dynamic_cast<CBrick*>(item);
+}
+
+void CBrickGroup::PrefetchBrickAt(int index) const
+{
+    if (index < 0 || index >= GetSize())
+        return;
+    if (const auto* bytes = reinterpret_cast<const char*>(GetAt(index))) {
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + sizeof(CBrick) / 2);
+        __builtin_prefetch(bytes + sizeof(CBrick) - 1);
+    }
 }
 
 int CBrickGroup::IndexOfBrick(const CBrick* brick) const

@@ -42,6 +42,10 @@ public:
     // 0-based; null outside the list.
     CBrickGroup* GetSubGroupAt(int index) const;
     CBrick* GetBrickAt(int index) const;
+    // Asks the memory for the brick at `index` (if any) ahead of a walk that
+    // will read it: a big model's bricks lie apart, and a walk over them would
+    // otherwise wait for each in turn.
+    void PrefetchBrickAt(int index) const;
     // 1-based, or -1.
     int IndexOfBrick(const CBrick* brick) const;
 

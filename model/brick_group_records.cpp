@@ -17,6 +17,8 @@ namespace {
 constexpr DWORD kSmallestRecord = 4;
 // A group's block as written: its length, then "bcnt" and "gcnt".
 constexpr size_t kGroupBlock = 4 + 2 * 12;
+// How far ahead of the brick it writes a walk asks for the next ones.
+constexpr int kPrefetchAhead = 8;
 
 }  // namespace
 
@@ -53,24 +55,43 @@ void CBrickGroup::WriteRecord(brick_record::Writer& out, BOOL selectedOnly) cons
     // Writes one group's block and bricks; answers the sub-groups whose
     // records follow them.
     auto writeGroup = [&](const CBrickGroup* group) {
-        std::vector<const CBrick*> bricks;
-        bricks.reserve(static_cast<size_t>(group->GetSize()));
-        for (int i = 0; i < group->GetSize(); ++i) {
-            const CBrick* brick = group->GetBrickAt(i);
-            if (brick && (!selectedOnly || brick->IsSelectedFlag()))
-                bricks.push_back(brick);
-        }
         std::vector<const CBrickGroup*> groups;
         for (int i = 0; i < group->GetSubGroupCount(); ++i) {
             const CBrickGroup* sub = group->GetSubGroupAt(i);
             if (sub && (!selectedOnly || sub->HasSelection()))
                 groups.push_back(sub);
         }
-        BYTE* at = brick_record::PutBig32(out.Extend(kGroupBlock), kGroupBlock - 4);
-        at = brick_record::PutLongChunk(at, "bcnt", static_cast<LONG>(bricks.size()));
-        brick_record::PutLongChunk(at, "gcnt", static_cast<LONG>(groups.size()));
-        for (const CBrick* brick : bricks)
-            brick->Store(out);
+        auto putHead = [&](size_t bricks) {
+            BYTE* at = brick_record::PutBig32(out.Extend(kGroupBlock), kGroupBlock - 4);
+            at = brick_record::PutLongChunk(at, "bcnt", static_cast<LONG>(bricks));
+            brick_record::PutLongChunk(at, "gcnt", static_cast<LONG>(groups.size()));
+        };
+        if (selectedOnly) {
+            std::vector<const CBrick*> bricks;
+            for (int i = 0; i < group->GetSize(); ++i) {
+                const CBrick* brick = group->GetBrickAt(i);
+                if (brick && brick->IsSelectedFlag())
+                    bricks.push_back(brick);
+            }
+            putHead(bricks.size());
+            for (const CBrick* brick : bricks)
+                brick->Store(out);
+            return groups;
+        }
+        // The own list holds bricks and, while a removal batch lasts, holes:
+        // the count needs only the list, and the bricks are read once, as
+        // they are written.
+        size_t count = 0;
+        for (int i = 0; i < group->GetSize(); ++i)
+            count += group->GetAt(i) != nullptr;
+        putHead(count);
+        for (int i = 0; i < group->GetSize(); ++i) {
+            group->PrefetchBrickAt(i + kPrefetchAhead);
+            if (const CBrick* brick = group->GetBrickAt(i))
+                brick->Store(out);
+            else if (group->GetAt(i))
+                AfxThrowArchiveException(CArchiveException::generic);
+        }
         return groups;
     };
 

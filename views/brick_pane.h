@@ -96,6 +96,13 @@ public:
     // ask the same kept rectangles which bricks can be meant.
     virtual void GetDizadoRect(RECT* rect);
     RECT GetKeptDizadoRect() { return m_extent.Get(this); }
+    // The bricks whose kept rectangles meet the rows [top, bottom) or are
+    // empty, in no particular order; false when the kept rectangles are not
+    // current, which this never makes them.
+    bool KeptBricksInRows(LONG top, LONG bottom, std::vector<CBrick*>* bricks)
+    {
+        return m_extent.BricksInRows(this, top, bottom, bricks);
+    }
     // The selected bricks of the model, in the order a forward walk meets them.
     void SelectedInWalkOrder(std::vector<CBrick*>* bricks);
     virtual void UpdateChangedArea();

@@ -37,6 +37,10 @@ namespace {
 using views::DirectPainter;
 using views::Mask;
 
+// How far ahead of the brick it looks at a walk over a group asks for the
+// next ones.
+constexpr int kPrefetchAhead = 8;
+
 struct Group {
     RECT rect;
     int parent;
@@ -102,6 +106,8 @@ public:
     }
 
     bool Active() const { return m_active; }
+    // The logical rows that show, in order, when active.
+    const std::vector<LONG>& Rows() const { return m_rows; }
     // Whether a shown row lies in [top, bottom); every row shows when inactive.
     bool ShowsRow(long long top, long long bottom) const { return !m_active || Meets(m_rows, top, bottom); }
     bool ShowsColumn(long long left, long long right) const { return !m_active || Meets(m_columns, left, right); }
@@ -237,7 +243,8 @@ public:
                 m_cache.entries.clear();
         }
         PlaceGrid();
-        Collect(root, -1, true);
+        if (!m_sampling.Active() || !CollectShown(root))
+            Collect(root, -1, true);
         BuildGrid();
         m_painter.Prepare(m_dc);
         for (size_t i = 0; i < m_items.size(); ++i)
@@ -257,6 +264,7 @@ private:
                 return m_anyDrawn;
         }
         for (int i = 0; i < group->GetSize(); ++i) {
+            group->PrefetchBrickAt(i + kPrefetchAhead);
             CBrick* brick = group->GetBrickAt(i);
             if (!CBrickDrawWalker::Admits(brick, 0, 0))
                 continue;
@@ -318,24 +326,54 @@ private:
         const int index = static_cast<int>(m_groups.size());
         m_groups.push_back(Group{rect, parent});
         for (int i = 0; i < group->GetSize(); ++i) {
-            CBrick* brick = group->GetBrickAt(i);
-            if (!CBrickDrawWalker::Admits(brick, 0, 0))
-                continue;
-            Item item{brick, {}, {}, index, false};
-            if (groupDrawn && m_drawnNext < m_drawnWalk.size())
-                item.rect = m_drawnWalk[m_drawnNext++];
-            else
-                m_pane->ProjectBox(&item.rect, brick->GetWorldBox());
-            // A brick that reaches no row that shows neither shows nor hides.
-            if (!CellRange(item.rect, 2, c0, c1, r0, r1) || !ShowsRows(item.rect))
-                continue;
-            m_pane->GetDepthBox(&item.depth, brick->GetWorldBox());
-            item.drawn = groupDrawn && RectsMeet(item.rect, m_clip) && Shows(item.rect);
-            m_items.push_back(item);
+            group->PrefetchBrickAt(i + kPrefetchAhead);
+            Offer(group->GetBrickAt(i), index, groupDrawn);
         }
         for (int i = 0; i < group->GetSubGroupCount(); ++i)
             if (CBrickGroup* sub = group->GetSubGroupAt(i))
                 Collect(sub, index, groupDrawn);
+    }
+
+    // Keeps the brick as an item of the group at `group` when it reaches a
+    // row that shows, as the walk meets it.
+    void Offer(CBrick* brick, int group, bool groupDrawn)
+    {
+        if (!CBrickDrawWalker::Admits(brick, 0, 0))
+            return;
+        Item item{brick, {}, {}, group, false};
+        if (groupDrawn && m_drawnNext < m_drawnWalk.size())
+            item.rect = m_drawnWalk[m_drawnNext++];
+        else
+            m_pane->ProjectBox(&item.rect, brick->GetWorldBox());
+        // A brick that reaches no row that shows neither shows nor hides.
+        int c0, c1, r0, r1;
+        if (!CellRange(item.rect, 2, c0, c1, r0, r1) || !ShowsRows(item.rect))
+            return;
+        m_pane->GetDepthBox(&item.depth, brick->GetWorldBox());
+        item.drawn = groupDrawn && RectsMeet(item.rect, m_clip) && Shows(item.rect);
+        m_items.push_back(item);
+    }
+
+    // What Collect keeps of a model whose bricks are all the root's own, for
+    // a drawing that shows few rows: only the bricks whose kept rectangles
+    // come near a row that shows are looked at, in the walk's order. False,
+    // keeping nothing, when the kept rectangles cannot tell.
+    bool CollectShown(CBrickGroup* root)
+    {
+        const std::vector<LONG>& rows = m_sampling.Rows();
+        if (root->GetSubGroupCount() != 0 || rows.empty())
+            return false;
+        // A rectangle within two pixels of a row reaches it (ShowsRows).
+        std::vector<CBrick*> bricks;
+        if (!m_pane->KeptBricksInRows(rows.front() - 2, rows.back() + 3, &bricks))
+            return false;
+        SortInWalkOrder(root, &bricks, false);
+        RECT rect;
+        m_pane->ProjectBox(&rect, root->GetCachedBounds());
+        m_groups.push_back(Group{rect, -1});
+        for (CBrick* brick : bricks)
+            Offer(brick, 0, true);
+        return true;
     }
 
     // A brick is listed in every cell its rectangle (grown by two pixels)

@@ -1,5 +1,7 @@
 #include "views/pane_extent.h"
 
+#include <algorithm>
+
 #include "foundation/list_walker.h"
 #include "model/brick.h"
 #include "model/brick_group.h"
@@ -77,6 +79,7 @@ void CPaneExtent::Rebuild(CBrickPane* pane)
     m_origin = pane->GetOrigin();
     m_cells.clear();
     m_large.clear();
+    m_empty.clear();
     CRecordingWalker walker(pane, m_rects);
     walker.Walk();
     for (const auto& [brick, r] : m_rects)
@@ -101,8 +104,10 @@ bool CPaneExtent::ForEachCell(const RECT& r, Cell cell)
 
 void CPaneExtent::Add(const CBrick* brick, const RECT& r)
 {
-    if (IsEmpty(r))
+    if (IsEmpty(r)) {
+        m_empty.insert(brick);
         return;
+    }
     Count(m_lefts, r.left, 1);
     Count(m_tops, r.top, 1);
     Count(m_rights, r.right, 1);
@@ -113,8 +118,10 @@ void CPaneExtent::Add(const CBrick* brick, const RECT& r)
 
 void CPaneExtent::Take(const CBrick* brick, const RECT& r)
 {
-    if (IsEmpty(r))
+    if (IsEmpty(r)) {
+        m_empty.erase(brick);
         return;
+    }
     Count(m_lefts, r.left, -1);
     Count(m_tops, r.top, -1);
     Count(m_rights, r.right, -1);
@@ -184,6 +191,44 @@ void CPaneExtent::BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* 
             offer(brick);
     for (const CBrick* brick : m_large)
         offer(brick);
+}
+
+bool CPaneExtent::BricksInRows(CBrickPane* pane, LONG top, LONG bottom, std::vector<CBrick*>* bricks) const
+{
+    bricks->clear();
+    if (!IsCurrent(pane))
+        return false;
+    if (top >= bottom || m_lefts.empty()) {
+        for (const CBrick* brick : m_empty)
+            bricks->push_back(const_cast<CBrick*>(brick));
+        return true;
+    }
+    // The cells of those rows across the model, unless there are more of them
+    // than bricks: then the cells are no short cut.
+    const long long c0 = static_cast<long long>(m_lefts.begin()->first) >> kCellShift;
+    const long long c1 = (static_cast<long long>(m_rights.rbegin()->first) - 1) >> kCellShift;
+    const long long r0 = static_cast<long long>(std::max(top, m_tops.begin()->first)) >> kCellShift;
+    const long long r1 = (static_cast<long long>(std::min(bottom, m_bottoms.rbegin()->first)) - 1) >> kCellShift;
+    if (r0 <= r1 && static_cast<unsigned long long>((c1 - c0 + 1) * (r1 - r0 + 1)) > m_rects.size())
+        return false;
+    auto offer = [&](const CBrick* brick) {
+        const auto at = m_rects.find(brick);
+        if (at != m_rects.end() && at->second.top < bottom && at->second.bottom > top)
+            bricks->push_back(const_cast<CBrick*>(brick));
+    };
+    for (long long row = r0; row <= r1; ++row)
+        for (long long column = c0; column <= c1; ++column)
+            if (const auto at = m_cells.find(CellKey(column, row)); at != m_cells.end())
+                for (const CBrick* brick : at->second)
+                    offer(brick);
+    for (const CBrick* brick : m_large)
+        offer(brick);
+    // A brick in several of the cells was offered by each.
+    std::sort(bricks->begin(), bricks->end());
+    bricks->erase(std::unique(bricks->begin(), bricks->end()), bricks->end());
+    for (const CBrick* brick : m_empty)
+        bricks->push_back(const_cast<CBrick*>(brick));
+    return true;
 }
 
 RECT CPaneExtent::Get(CBrickPane* pane)

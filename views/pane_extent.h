@@ -30,6 +30,11 @@ public:
     // Every brick of the model whose projected rectangle holds the point, in
     // no particular order.
     void BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* bricks);
+    // Every brick whose projected rectangle meets the rows [top, bottom), and
+    // those whose rectangles are empty, each once, in no particular order.
+    // False, answering nothing, when the kept rectangles are not current (no
+    // walk is made to bring them up to date).
+    bool BricksInRows(CBrickPane* pane, LONG top, LONG bottom, std::vector<CBrick*>* bricks) const;
 
 private:
     using Edges = std::map<LONG, int>;  // edge value -> bricks that have it
@@ -54,4 +59,6 @@ private:
     // cells are looked at on every question.
     std::unordered_map<long long, std::vector<const CBrick*>> m_cells;
     std::unordered_set<const CBrick*> m_large;
+    // Those whose rectangles are empty: in no cell, and in no edge count.
+    std::unordered_set<const CBrick*> m_empty;
 };

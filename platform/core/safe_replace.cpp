@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,14 +25,40 @@ namespace {
 }
 
 // A disk file that can be forced onto the disk before it replaces another.
+// The disk is set to writing what was written every few megabytes, while the
+// rest is made: the fsync at the end then finds little left to wait for.
 class SyncedFile : public CFile {
 public:
+    void Write(const void* buffer, UINT count) override
+    {
+        CFile::Write(buffer, count);
+        StartWriteback();
+    }
+
     void Sync(const char* path)
     {
         Flush();
         if (m_file && ::fsync(fileno(m_file)) != 0)
             ThrowOsError(errno, path);
     }
+
+private:
+    static constexpr long kWritebackStep = 4 * 1024 * 1024;
+
+    // Only a hint: whatever it does, the fsync decides. What the stream still
+    // holds is not yet the file's, and is left for the next time.
+    void StartWriteback()
+    {
+#ifdef __linux__
+        const long end = m_file ? std::ftell(m_file) : -1;
+        if (end - m_writebackFrom >= kWritebackStep) {
+            ::sync_file_range(fileno(m_file), m_writebackFrom, end - m_writebackFrom, SYNC_FILE_RANGE_WRITE);
+            m_writebackFrom = end;
+        }
+#endif
+    }
+
+    long m_writebackFrom = 0;
 };
 
 // The temporary files below are named ".NAME.PID-N.tmp". One whose process

@@ -229,6 +229,32 @@ TEST_F(DocumentTest, InterruptedSaveKeepsTheModelOnDisk)
     EXPECT_EQ(FilesIn(folder), std::set<std::string>{"castle.brk"});
 }
 
+// A model of several megabytes goes to the disk in large writes, set to
+// writing while the rest is made: the file holds the same bytes, and a disk
+// that fills part way leaves the older file whole and no stray file.
+TEST_F(DocumentTest, ABigModelIsWrittenWholeOrNotAtAll)
+{
+    const std::string path = PathOf("castle.brk");
+    for (int i = 0; i < 45000; ++i)
+        MakeAt(Root(), 4 * (i % 30), 2 * ((i / 30) % 30), 3 * (i / 900), i % 12);
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    const Bytes before = ReadFile(path);
+    ASSERT_GT(before.size(), 5u << 20);
+    EXPECT_EQ(before, Written());
+
+    MakeAt(Root(), 0, 0, 200);
+    doc->SetModifiedFlag(TRUE);
+    {
+        FileSizeLimit limit(3u << 20);
+        EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Unable to save the file", 0), 0u) << messages[0];
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"castle.brk", "castle.pbk"}));
+}
+
 TEST_F(DocumentTest, FileSaveOfAnUnmodifiedDocumentWritesNothing)
 {
     doc->OnFileSave();

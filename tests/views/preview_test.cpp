@@ -73,21 +73,24 @@ TEST_F(Preview, ViewWithoutSizeOrNoViewGivesTheBackgroundColour)
 
 // A preview shows only some rows and columns of a big pane, and the drawing
 // takes only the bricks that reach them: its pixels must still be those of
-// the whole model drawn the walkers' way. Random scenes of the shipped kit,
-// stacked, interpenetrating, with equal boxes, in groups and hidden, at the
-// preview's size, at odd sizes and at one that enlarges.
+// the whole model drawn the walkers' way, whether the bricks near those rows
+// are found by a walk or, once the pane keeps its bricks' rectangles, looked
+// up. Random scenes of the shipped kit, stacked, interpenetrating, with equal
+// boxes, in groups or all in the root, and hidden, at the preview's size, at
+// odd sizes and at one that enlarges.
 TEST_F(Preview, IsTheWholeDrawingsPictureWhateverItLeavesOut)
 {
     const SHORT classes[] = {2001, 2002, 2004, 2007, 2009, 2011, 2012, 2015, 2018, 2020, 2022, 1030};
     std::mt19937 random(20261212);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    for (int scene = 0; scene < 8; ++scene) {
+    for (int scene = 0; scene < 12; ++scene) {
         SCOPED_TRACE(scene);
         Root()->DeleteContents();
         doc.SetBaseplateSize(scene % 3, 2);
+        const bool grouped = scene < 8;
         std::vector<CBrickGroup*> groups{Root()};
         for (int i = 0; i < 160 + 40 * scene; ++i) {
-            if (pick(5) == 0 && groups.size() < 8) {
+            if (grouped && pick(5) == 0 && groups.size() < 8) {
                 auto* group = new CBrickGroup;
                 group->SetParent(groups[static_cast<size_t>(pick(static_cast<int>(groups.size())))]);
                 groups.push_back(group);
@@ -102,18 +105,24 @@ TEST_F(Preview, IsTheWholeDrawingsPictureWhateverItLeavesOut)
                 brick->SetVisible(FALSE);
         }
         // A big pane, whose bricks are narrower than the preview's columns
-        // are apart, and one the largest picture enlarges.
+        // are apart, one the largest picture enlarges, and one that shows
+        // only the middle of the model, which reaches past all four sides.
         const bool big = scene % 4 != 3;
-        pane.SetDrawingSize(big ? 4400 : 900, big ? 3300 : 700);
-        pane.SetOrigin(big ? 2100 + 7 * scene : 520, big ? 1700 - 5 * scene : 420, FALSE);
+        const bool cut = !grouped && scene % 2 == 1;
+        pane.SetDrawingSize(cut ? 240 : big ? 4400 : 900, cut ? 90 : big ? 3300 : 700);
+        pane.SetOrigin(cut ? 120 + 7 * scene : big ? 2100 + 7 * scene : 520,
+                       cut ? 180 - 5 * scene : big ? 1700 - 5 * scene : 420, FALSE);
         const std::pair<int, int> sizes[] = {{-1, -1}, {37, 91}, {123, 45}, {1000, 800}};
         for (const auto& [width, height] : sizes) {
-            SCOPED_TRACE(testing::Message() << width << " x " << height << (big ? " of a big pane" : ""));
+            SCOPED_TRACE(testing::Message() << width << " x " << height
+                                            << (cut ? " of a pane showing part" : big ? " of a big pane" : ""));
             pane.SetDrawMode(CBrickPane::DrawMode::reference);
             const std::vector<unsigned char> whole = Write(doc, width, height);
             pane.SetDrawMode(CBrickPane::DrawMode::fast);
             ASSERT_GT(whole.size(), 1078u);
             ASSERT_TRUE(Write(doc, width, height) == whole);
+            pane.GetKeptDizadoRect();
+            ASSERT_TRUE(Write(doc, width, height) == whole) << "with the kept rectangles";
         }
     }
 }
