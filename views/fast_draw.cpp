@@ -14,6 +14,7 @@
 // one of each are drawn, and only those rows are carved.
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
@@ -257,6 +258,7 @@ private:
                 return m_anyDrawn;
         }
         for (int i = 0; i < group->GetSize(); ++i) {
+            Prefetch(group, i);
             CBrick* brick = group->GetBrickAt(i);
             if (!CBrickDrawWalker::Admits(brick, 0, 0))
                 continue;
@@ -275,6 +277,20 @@ private:
             if (CBrickGroup* sub = group->GetSubGroupAt(i))
                 FindDrawn(sub, false);
         return m_anyDrawn;
+    }
+
+    // Both walks read a few fields of every brick of a big model each paint,
+    // and the bricks lie apart in memory: the ones a few steps ahead are
+    // asked for while this one is read.
+    static void Prefetch(const CBrickGroup* group, int i)
+    {
+        constexpr int kAhead = 8;
+        if (i + kAhead < group->GetSize()) {
+            // Two cache lines, counted as an address: a prefetch never faults.
+            const auto ahead = reinterpret_cast<std::uintptr_t>(group->GetAt(i + kAhead));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64));
+        }
     }
 
     static size_t BrickCount(CBrickGroup* group)
@@ -318,6 +334,7 @@ private:
         const int index = static_cast<int>(m_groups.size());
         m_groups.push_back(Group{rect, parent});
         for (int i = 0; i < group->GetSize(); ++i) {
+            Prefetch(group, i);
             CBrick* brick = group->GetBrickAt(i);
             if (!CBrickDrawWalker::Admits(brick, 0, 0))
                 continue;
