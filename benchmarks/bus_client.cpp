@@ -1,9 +1,13 @@
 // A client of the real program on the session bus, as another program drives
 // it: waits for the program's name, then times one kind of call and prints
 // the seconds it took.
-// Usage: bus_client ping|make|pipelined COUNT
+// Usage: bus_client ping|query|make|pipelined COUNT
 //   ping       COUNT round trips of org.freedesktop.DBus.Peer.Ping to the
 //              program: the floor any call over the bus pays.
+//   query      COUNT "IsTiled" calls on a new document, each waiting for
+//              its reply: what any call the program serves itself pays, the
+//              bus's floor and the handing of the call to the program's
+//              main thread and of its reply back.
 //   make       COUNT "MakeBrick" calls on a new document, each waiting for
 //              its reply.
 //   pipelined  COUNT "MakeBrick" calls sent without waiting, then every reply.
@@ -54,7 +58,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3)
-        return Fail("usage", QStringLiteral("bus_client ping|make|pipelined COUNT | show COUNT HOLD"));
+        return Fail("usage", QStringLiteral("bus_client ping|query|make|pipelined COUNT | show COUNT HOLD"));
     const QString mode = QString::fromUtf8(argv[1]);
     const int count = std::atoi(argv[2]);
     const int hold = argc > 3 ? std::atoi(argv[3]) : 0;
@@ -83,6 +87,14 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i) {
             const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
                 kName, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+            if (reply.type() != QDBusMessage::ReplyMessage && failed++ == 0)
+                firstError = reply.errorMessage();
+        }
+    } else if (mode == QLatin1String("query")) {
+        const QDBusMessage query =
+            QDBusMessage::createMethodCall(kName, document, kInterface, QStringLiteral("IsTiled"));
+        for (int i = 0; i < count; ++i) {
+            const QDBusMessage reply = bus.call(query, QDBus::Block, 30000);
             if (reply.type() != QDBusMessage::ReplyMessage && failed++ == 0)
                 firstError = reply.errorMessage();
         }

@@ -46,11 +46,15 @@ SHORT CBrick::GetDefaultType()
 
 CBrick::CBrick(CBrickGroup* owner) : CBrick(IDC_BUILTIN_CLASS, owner) {}
 
-CBrick::CBrick(SHORT classId, CBrickGroup* owner)
+CBrick::CBrick(SHORT classId, CBrickGroup* owner) : CBrick(classId, owner, nullptr) {}
+
+CBrick::CBrick(SHORT classId, CBrickGroup* owner, const Fields* fields)
 {
     EnableAutomation();
     m_nClassId = m_nStoredClassId = IsKnownClass(classId) ? classId : IDC_BUILTIN_CLASS;
     SetPositionField(kOrigin3D);
+    if (fields)
+        ApplyFields(fields->position, fields->pose, fields->orientation, fields->colour);
     try {
         SetOwner(owner);
     } catch (...) {
@@ -91,12 +95,14 @@ CBrick* CBrick::Make(CBrickGroup* group, const CPoint3D& position, SHORT classId
 {
     if (group)
         group->OnBrickNotify(nullptr, NOTIFY_BRICK_CREATING);
-    auto* brick = new CBrick(classId, group);
+    // Placed before it joins: one that joined at the origin and moved away
+    // would leave the group's bounds to be walked again over every brick.
+    const Fields fields{position, pose, orientation, colour};
+    auto* brick = new CBrick(classId, group, &fields);
     // Made whole or not at all: a caller that hears of a failure has no brick
     // to take back.
     try {
         CPaneHold extentHold(group, CPaneHold::extent);
-        brick->ApplyFields(position, pose, orientation, colour);
         brick->OnCreated();
         brick->Notify(NOTIFY_BRICK_CREATED);
     } catch (...) {

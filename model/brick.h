@@ -232,6 +232,15 @@ private:
     friend class CBrickGroup;
     struct ReadingTag {};
     explicit CBrick(ReadingTag) {}
+    struct Fields {
+        CPoint3D position;
+        SHORT pose;
+        SHORT orientation;
+        LONG colour;
+    };
+    // Takes its fields before it joins, so that the group's bounds only grow
+    // and the panes first see it where it stays.
+    CBrick(SHORT classId, CBrickGroup* owner, const Fields* fields);
     // Fills the fields from values that may come from anywhere (a caller, a
     // file) with one reading of the class.
     void ApplyFields(const CPoint3D& position, SHORT pose, SHORT orientation, LONG colour);

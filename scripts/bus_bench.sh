@@ -4,11 +4,17 @@
 # figure. 10,000 "MakeBrick" one at a time beside 10,000 round trips of
 # org.freedesktop.DBus.Peer.Ping to the program (the bus's own floor; goal:
 # 1.5x or less), and 20,000 pipelined beside 10,000 pipelined (linear: goal
-# 2.5x or less).
-# Arguments: the build folder and the count (default 10000).
+# 2.5x or less). Beside them, with no goal, as many "IsTiled" one at a time:
+# a call that does nothing but pass to the program's main thread and back,
+# which every method pays. The one-at-a-time figures are taken in rounds, the
+# three alternated, and their medians compared: on a shared machine the load
+# changes between one figure and the next.
+# Arguments: the build folder, the count (default 10000) and the rounds
+# (default 3).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 count=${2:-10000}
+rounds=${3:-3}
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${BUS_BENCH_SESSION:-}" ]; then
   BUS_BENCH_SESSION=1 exec dbus-run-session -- "$0" "$@"
 fi
@@ -35,14 +41,26 @@ figure() {
   program_pid=""
   echo "$seconds"
 }
-ping=$(figure ping "$count")
-make=$(figure make "$count")
+median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+pings="" queries="" makes="" each=""
+for ((round = 0; round < rounds; ++round)); do
+  p=$(figure ping "$count")
+  q=$(figure query "$count")
+  m=$(figure make "$count")
+  pings="$pings $p" queries="$queries $q" makes="$makes $m"
+  each="$each $(awk -v m="$m" -v p="$p" 'BEGIN { printf "%.2f", m / p }')"
+done
 pipelined=$(figure pipelined "$count")
 pipelined2=$(figure pipelined $((count * 2)))
-awk -v n="$count" -v p="$ping" -v m="$make" -v a="$pipelined" -v b="$pipelined2" 'BEGIN {
-  printf "bus, a client of dizado -Automation on a private session bus:\n"
+awk -v n="$count" -v r="$rounds" -v p="$(median <<< "$pings")" -v q="$(median <<< "$queries")" \
+  -v m="$(median <<< "$makes")" -v each="$each" -v a="$pipelined" -v b="$pipelined2" \
+  -v l0="$load_before" -v l1="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
+  printf "bus, a client of dizado -Automation on a private session bus (load %s, then %s):\n", l0, l1
+  printf "  one at a time, medians of %d alternated rounds:\n", r
   printf "  %d Peer.Ping round trips (floor)      %.3f s\n", n, p
-  printf "  %d MakeBrick one at a time           %.3f s   ratio to the floor %.2f (goal: 1.5 or less)\n", n, m, m / p
+  printf "  %d IsTiled one at a time             %.3f s   ratio to the floor %.2f (the hand-off to the program and back)\n", n, q, q / p
+  printf "  %d MakeBrick one at a time           %.3f s   ratio to the floor %.2f (goal: 1.5 or less; rounds:%s)\n", n, m, m / p, each
   printf "  %d MakeBrick pipelined               %.3f s\n", n, a
   printf "  %d MakeBrick pipelined               %.3f s   ratio to %d %.2f (goal: 2.5 or less)\n", 2 * n, b, n, b / a
 }'

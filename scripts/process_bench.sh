@@ -10,11 +10,11 @@ build=$1
 if [ "${2:-}" = "--quick" ]; then
   scripts/startup_bench.sh "$build" 2
   scripts/idle_bench.sh "$build" 2
-  scripts/bus_bench.sh "$build" 500
+  scripts/bus_bench.sh "$build" 500 1
 else
   scripts/startup_bench.sh "$build" 10
   scripts/idle_bench.sh "$build" 30
-  scripts/bus_bench.sh "$build" 10000
+  scripts/bus_bench.sh "$build" 10000 3
 fi
 
 # Saving and opening a big model in the real program (scripts/file_bench.sh).

@@ -168,11 +168,10 @@ void CPaneWindow::NudgeCursor()
 {
     if (!HasWindow())
         return;
-    POINT p;
-    if (!GetCursorPos(&p))
-        return;
-    SetCursorPos(p.x + 1, p.y);
-    SetCursorPos(p.x, p.y);
+    // The move comes at the pointer's present position, whatever the
+    // arguments: asking the display where the pointer is first cost a round
+    // trip on every paint.
+    SetCursorPos(0, 0);
 }
 
 void CPaneWindow::SetApplicationNotifier(CNotifier* application)

@@ -188,6 +188,34 @@ TEST_F(BrickTest, MakeSendsItsCodesInOrderAndClosesItsExtentHold)
     EXPECT_NE(brick->GetPicture(), nullptr);
 }
 
+TEST_F(BrickTest, MakeJoinsWhereTheBrickStays)
+{
+    // A brick that joined at the origin and moved away made the panes keep
+    // its rectangle twice, and left the group's bounds to be walked again.
+    struct JoinedAt : CNotifier {
+        void OnNotify(UINT, UINT code, LPARAM data) override
+        {
+            if (code != NOTIFY_BRICK_JOINED)
+                return;
+            const auto* brick = reinterpret_cast<const CBrick*>(data);
+            boxes.push_back(brick->GetWorldBox());
+            colours.push_back(brick->GetColorIndex());
+        }
+        std::vector<CBox3D> boxes;
+        std::vector<LONG> colours;
+    } joined;
+    root->AddListener(&joined);
+    const CBrick* first = CBrick::Make(root.get(), CPoint3D(5, 6, 2), kSquare, 2, 0, 1);
+    const CBrick* second = CBrick::Make(root.get(), CPoint3D(9, 1, 0), kUnknown, 0, 0, 0);
+    root->RemoveListener(&joined);
+    ASSERT_EQ(joined.boxes.size(), 2u);
+    EXPECT_EQ(joined.boxes[0], first->GetWorldBox());
+    EXPECT_EQ(joined.boxes[0], CBox3D(5, 6, 2, 7, 8, 3));
+    EXPECT_EQ(joined.colours[0], first->GetColorIndex());
+    EXPECT_EQ(joined.boxes[1], second->GetWorldBox());
+    EXPECT_EQ(root->GetCachedBounds(), CBox3D(5, 1, 0, 10, 8, 3));
+}
+
 TEST_F(BrickTest, MakeDeepInTheTreeReachesThePanesOnceAndBalancesTheHold)
 {
     CBrickGroup* deep = Nest(root.get(), 3);
