@@ -14,7 +14,6 @@
 // one of each are drawn, and only those rows are carved.
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
