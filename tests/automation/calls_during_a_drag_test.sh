@@ -21,6 +21,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 name=dizado.DodezAR
 call() { gdbus call --session --timeout 20 --dest $name --object-path "$1" --method "dizado.Automation.$2" "${@:3}"; }
+# A call made during the drag: its time runs while the test holds the button
+# and takes its screenshot, which on a busy machine outlasts the usual bound.
+held_call() { gdbus call --session --timeout 120 --dest $name --object-path /DodezAR --method "dizado.Automation.$1" "${@:2}"; }
 path() { sed -E "s/^\(objectpath '([^']*)',\)$/\1/"; }
 count() {  # the bricks of the active document
   local list
@@ -67,9 +70,9 @@ for asked in NewDoc Open; do
   answered="$out/answer-$asked.txt"
   press_and_hold $at_x $at_y
   if [ $asked = NewDoc ]; then
-    call /DodezAR NewDoc > "$answered" 2>&1 &
+    held_call NewDoc > "$answered" 2>&1 &
   else
-    call /DodezAR Open "$first" > "$answered" 2>&1 &
+    held_call Open "$first" > "$answered" 2>&1 &
   fi
   caller=$!
   # Held: the call waits for the release, however long the child holds on.
