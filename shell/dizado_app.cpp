@@ -168,6 +168,7 @@ BOOL CDizadoApp::InitInstance()
 int CDizadoApp::ExitInstance()
 {
     platform::SetAutomationBusLostHook(nullptr);
+    platform::SetDisplayLostHook(nullptr);
     StopAutomationServer();
     const int code = CWinApp::ExitInstance();
     return m_bNoAutomationBus ? 1 : code;
@@ -221,6 +222,7 @@ BOOL CDizadoApp::StartUp()
     // child would, saving the model first.
     platform::InstallCloseSignals([this](int) { CloseForSignal(); });
     platform::SetSessionSaveHook([this] { SaveAllForEnd(); });
+    platform::SetDisplayLostHook([this] { SaveAllForEnd(); });
     if (noKits)
         Say("No brick kits were found in " + m_strProgramDirectory +
             "/kits, so only the small plates can be used until the kits are installed again. Models that use other "

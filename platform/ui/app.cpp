@@ -1,5 +1,7 @@
 #include "platform/ui/app.h"
 
+#include "platform/ui/close_signals.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -278,7 +280,9 @@ int CWinThread::Run()
     platform::SetKeyStateHook(platform::ToolkitKeyState);
     if (IdleDriver* idle = Idle())
         idle->OnMessage();
+    platform::NoteMainLoopRunning(true);
     m_nExitCode = QApplication::exec();
+    platform::NoteMainLoopRunning(false);
     return ExitInstance();
 }
 

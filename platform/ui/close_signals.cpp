@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include <fcntl.h>
@@ -30,6 +32,26 @@ std::function<void()>& SaveSlot()
 {
     static std::function<void()> save;
     return save;
+}
+
+std::function<void()>& DisplayLostSlot()
+{
+    static std::function<void()> save;
+    return save;
+}
+bool g_mainLoopRunning = false;
+
+// Registered when the main loop first starts, after the statics the save
+// needs, so it runs before they are destroyed.
+extern "C" void OnExitInsideLoop(int status, void*)
+{
+    if (!g_mainLoopRunning)
+        return;
+    g_mainLoopRunning = false;
+    if (const std::function<void()> save = DisplayLostSlot())
+        save();
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 extern "C" void OnSignal(int signal)
@@ -98,6 +120,19 @@ void SetSessionSaveHook(std::function<void()> save)
         connected = true;
     }
 #endif
+}
+
+void SetDisplayLostHook(std::function<void()> save)
+{
+    DisplayLostSlot() = std::move(save);
+}
+
+void NoteMainLoopRunning(bool running)
+{
+    static bool registered = false;
+    if (running && !registered)
+        registered = ::on_exit(OnExitInsideLoop, nullptr) == 0;
+    g_mainLoopRunning = running;
 }
 
 }  // namespace platform
