@@ -1,6 +1,7 @@
 #include "platform/ui/win_app.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/cmd_ui.h"
 #include "platform/core/find_file.h"
@@ -299,9 +301,41 @@ CWinApp* AfxGetApp()
 
 namespace platform {
 
+namespace {
+
+// The first text a window measures reads the system's fonts (several
+// milliseconds of fontconfig) while the sign-in waits for it. A thread reads
+// them while the program makes its first windows; the toolkit's font list
+// serves one thread at a time, so the window that needs it first waits for
+// what is left. Without a thread they are read where they were.
+class FontReading {
+public:
+    FontReading()
+    {
+        try {
+            m_reader = std::thread([] { QFontDatabase::families(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~FontReading()
+    {
+        // The fonts' own state ends with the program: not under a reader.
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+    FontReading(const FontReading&) = delete;
+    FontReading& operator=(const FontReading&) = delete;
+
+private:
+    std::thread m_reader;
+};
+
+}  // namespace
+
 int RunApplication(int argc, char** argv)
 {
     StartToolkit(argc, argv);
+    const FontReading fonts;
     InstallAudioOutput();
     InstallMessageBoxes();
     CWinApp* app = AfxGetApp();
