@@ -407,7 +407,9 @@ void StartToolkit(int& argc, char** argv)
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setStackSize(kDrawingThreadStack);
     pool->setExpiryTimeout(-1);
-    KeepDrawingThreads();
+    // Before the loop's first pass, and so before the toolkit's first paint;
+    // the first window does not wait for them.
+    QMetaObject::invokeMethod(qApp, KeepDrawingThreads, Qt::QueuedConnection);
     SetWaitCursorHook([](int delta) {
         if (delta > 0)
             BeginWaitCursor();
@@ -471,6 +473,12 @@ void AfterOutsideCallsWait(std::function<void()> resume)
 {
     Resumes().push_back(std::move(resume));
     ResumeOutsideCalls();
+}
+
+void RunFromLoop(std::function<void()> task)
+{
+    if (QCoreApplication* loop = QCoreApplication::instance())
+        QMetaObject::invokeMethod(loop, std::move(task), Qt::QueuedConnection);
 }
 
 void NoteMessage(UINT message)

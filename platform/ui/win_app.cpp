@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "platform/core/cmd_ui.h"
 #include "platform/core/find_file.h"
+#include "platform/core/helper_thread.h"
 #include "platform/core/hooks.h"
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
@@ -55,16 +55,6 @@ CString RecentSpelling(const char* path)
             native = whole;
     }
     return CString(native.lexically_normal().string().c_str());
-}
-
-CString ProgramFolder()
-{
-    char path[4096] = {};
-    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
-        return CString();
-    CString folder(path);
-    const int slash = folder.ReverseFind('/');
-    return slash > 0 ? folder.Left(slash) : CString();
 }
 
 void SendIdleUpdate(CWnd* wnd)
@@ -301,41 +291,27 @@ CWinApp* AfxGetApp()
 
 namespace platform {
 
-namespace {
-
-// The first text a window measures reads the system's fonts (several
-// milliseconds of fontconfig) while the sign-in waits for it. A thread reads
-// them while the program makes its first windows; the toolkit's font list
-// serves one thread at a time, so the window that needs it first waits for
-// what is left. Without a thread they are read where they were.
-class FontReading {
-public:
-    FontReading()
-    {
-        try {
-            m_reader = std::thread([] { QFontDatabase::families(); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~FontReading()
-    {
-        // The fonts' own state ends with the program: not under a reader.
-        if (m_reader.joinable())
-            m_reader.join();
-    }
-    FontReading(const FontReading&) = delete;
-    FontReading& operator=(const FontReading&) = delete;
-
-private:
-    std::thread m_reader;
-};
-
-}  // namespace
+CString ProgramFolder()
+{
+    char path[4096] = {};
+    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
+        return CString();
+    CString folder(path);
+    const int slash = folder.ReverseFind('/');
+    return slash > 0 ? folder.Left(slash) : CString();
+}
 
 int RunApplication(int argc, char** argv)
 {
     StartToolkit(argc, argv);
-    const FontReading fonts;
+    // The first text a window measures reads the system's fonts (several
+    // milliseconds of fontconfig) while the sign-in waits for it. A thread
+    // reads them while the program makes its first windows; the toolkit's font
+    // list serves one thread at a time, so the window that needs it first waits
+    // only for what is left. Joined when the program ends: the fonts' own state
+    // ends with it.
+    HelperThread fonts;
+    fonts.Start([] { QFontDatabase::families(); });
     InstallAudioOutput();
     InstallMessageBoxes();
     CWinApp* app = AfxGetApp();

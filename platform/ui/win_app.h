@@ -116,6 +116,8 @@ namespace platform {
 // The program's entry: toolkit, message boxes, sound, command line, then
 // InitInstance and Run. Answers the exit code.
 int RunApplication(int argc, char** argv);
+// The folder of the running executable (empty when it cannot be told).
+CString ProgramFolder();
 
 // Real message boxes through the toolkit, modal, with the program's name as
 // the caption and the buttons the style asks for.

@@ -11,6 +11,8 @@
 
 #include "../fixtures/kits/kit_ids.h"
 #include "model/brick_class_library.h"
+#include "model/kit_preload.h"
+#include "platform/core/global_memory.h"
 #include "platform/core/hooks.h"
 #include "platform/gdi/palette.h"
 #include "resources/resource_ids.h"
@@ -153,6 +155,53 @@ TEST_F(KitScanTest, NoKitsFolderGivesAnEmptyListAndTheBuiltInClassStillWorks)
     EXPECT_EQ(empty.GetKitList()->GetKitCount(), 0);
     EXPECT_TRUE(empty.HasBrickClass(IDC_BUILTIN_CLASS));
     EXPECT_FALSE(empty.HasBrickClass(KIT_CAR));
+}
+
+// Everything a scan gathers, preview bytes included.
+std::vector<std::string> Described(const CKitList& kits)
+{
+    std::vector<std::string> lines;
+    for (INT_PTR k = 0; k < kits.GetKitCount(); ++k) {
+        const CBrickKitListData& kit = *kits.GetKitAt(k);
+        lines.push_back("kit " + kit.m_strLabel.str() + " " + std::to_string(kit.m_dwKitTag));
+        for (INT_PTR c = 0; c < kit.GetClassCount(); ++c) {
+            const CBrickModData& entry = *kit.GetClassAt(c);
+            std::string line = std::to_string(entry.m_nClassId) + " " + entry.m_strLibraryPath.str() + " " +
+                               entry.m_strText.str() + " " + std::to_string(entry.m_nRowHeight);
+            if (entry.m_hPreview) {
+                const auto* bytes = static_cast<const char*>(GlobalLock(entry.m_hPreview));
+                line += " " + std::string(bytes, GlobalSize(entry.m_hPreview));
+                GlobalUnlock(entry.m_hPreview);
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(KitScanTest, KitsOpenedAheadScanAsTheyWouldAndAreLetGoAfter)
+{
+    for (const bool up : {false, true}) {
+        upHeld = up;
+        beeps = 0;
+        library.ScanKits();
+        const std::vector<std::string> alone = Described(*library.GetKitList());
+        const int alonesBeeps = beeps;
+
+        beeps = 0;
+        PreloadKitLibraries(library.GetProgramFolder());
+        WaitForPreloadedKits();
+        // Both libraries of the folder are open before the scan asks for them.
+        EXPECT_EQ(platform::OpenLibraryCount(), openBefore + library.GetHeldModuleCount() + 2) << up;
+        library.ScanKits();
+        EXPECT_EQ(Described(*library.GetKitList()), alone) << up;
+        // The key is still asked during the scan itself.
+        EXPECT_EQ(beeps, alonesBeeps) << up;
+        EXPECT_EQ(platform::OpenLibraryCount(), openBefore + library.GetHeldModuleCount()) << up;
+    }
+    // Nothing preloaded: nothing to wait for or let go.
+    ReleasePreloadedKits();
+    EXPECT_EQ(platform::OpenLibraryCount(), openBefore + library.GetHeldModuleCount());
 }
 
 TEST(KitTag, TextStopsAtAZeroByte)
