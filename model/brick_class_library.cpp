@@ -61,10 +61,12 @@ void CBrickClassLibrary::ScanKits()
     m_pKits = std::make_unique<CKitList>();
     if (m_strProgramFolder.IsEmpty())
         return;
-    WaitForPreloadedKits();
+    if (auto early = TakePreloadedKits(m_strProgramFolder, [this] { return IsHiddenClassKeyHeld(); })) {
+        m_pKits = std::move(early);
+        return;
+    }
     CKitScanner scanner(m_pKits.get());
     scanner.Fill(m_strProgramFolder + "\\kits\\*.bkt");
-    ReleasePreloadedKits();
 }
 
 HMODULE CBrickClassLibrary::GetClassModule(SHORT classId)

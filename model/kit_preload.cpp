@@ -1,22 +1,31 @@
 #include "model/kit_preload.h"
 
 #include <mutex>
-#include <vector>
 
-#include "platform/core/find_file.h"
 #include "platform/core/helper_thread.h"
-#include "platform/core/resources.h"
 
 namespace {
 
-struct Preload {
-    std::mutex mutex;  // the callers' side: starting, waiting, releasing
-    platform::HelperThread reader;
-    bool reading = false;
-    std::vector<HMODULE> opened;  // the reader's until it is joined
+// Away from the program's thread the key cannot be asked: the classes kept
+// for it are left out, and the scan says it met one.
+class CAheadScanner : public CKitScanner {
+public:
+    using CKitScanner::CKitScanner;
+
+protected:
+    BOOL IsHiddenClassKeyHeld() override { return FALSE; }
 };
 
-// Never destroyed: a reader still running at exit must not meet a destroyed
+struct Preload {
+    std::mutex mutex;  // the callers' side: starting, taking, releasing
+    platform::HelperThread scanner;
+    CString folder;
+    // The scanner's until it is joined.
+    std::unique_ptr<CKitList> kits;
+    bool metHiddenClass = false;
+};
+
+// Never destroyed: a scan still running at exit must not meet a destroyed
 // thread object.
 Preload& ThePreload()
 {
@@ -24,50 +33,59 @@ Preload& ThePreload()
     return *preload;
 }
 
-void Join(Preload& preload)
+// With the mutex held.
+std::unique_ptr<CKitList> Finish(Preload& preload, bool& metHiddenClass, CString& folder)
 {
-    preload.reader.Join();
-    preload.reading = false;
+    preload.scanner.Join();
+    metHiddenClass = preload.metHiddenClass;
+    folder = preload.folder;
+    preload.folder.Empty();
+    return std::move(preload.kits);
 }
 
 }  // namespace
 
-void PreloadKitLibraries(const CString& programFolder)
+void PreloadKits(const CString& programFolder)
 {
     if (programFolder.IsEmpty())
         return;
     Preload& preload = ThePreload();
     std::lock_guard lock(preload.mutex);
-    if (preload.reading || !preload.opened.empty())
+    if (!preload.folder.IsEmpty())
         return;
-    // The names as the scan spells them, so that each opens the same library.
-    const CString folder = programFolder + "\\kits\\";
-    preload.reading = preload.reader.Start([folder, &opened = preload.opened] {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(folder + "*.bkt", &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if (HMODULE library = LoadLibraryA(folder + found.cFileName))
-                opened.push_back(library);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    });
+    preload.kits = std::make_unique<CKitList>();
+    preload.metHiddenClass = false;
+    preload.folder = programFolder;
+    // The pattern as CBrickClassLibrary spells it, so that the same files are
+    // read under the same names.
+    const CString pattern = programFolder + "\\kits\\*.bkt";
+    if (!preload.scanner.Start([pattern, &preload] {
+            CAheadScanner scanner(preload.kits.get());
+            scanner.Fill(pattern);
+            preload.metHiddenClass = scanner.MetHiddenClass();
+        })) {
+        preload.kits.reset();
+        preload.folder.Empty();
+    }
 }
 
-void WaitForPreloadedKits()
+std::unique_ptr<CKitList> TakePreloadedKits(const CString& programFolder, const std::function<BOOL()>& hiddenKeyHeld)
 {
     Preload& preload = ThePreload();
     std::lock_guard lock(preload.mutex);
-    Join(preload);
+    bool metHiddenClass = false;
+    CString folder;
+    std::unique_ptr<CKitList> kits = Finish(preload, metHiddenClass, folder);
+    if (!kits || folder != programFolder || (metHiddenClass && hiddenKeyHeld()))
+        return nullptr;
+    return kits;
 }
 
-void ReleasePreloadedKits()
+void DropPreloadedKits()
 {
     Preload& preload = ThePreload();
     std::lock_guard lock(preload.mutex);
-    Join(preload);
-    for (HMODULE library : preload.opened)
-        FreeLibrary(library);
-    preload.opened.clear();
+    bool metHiddenClass = false;
+    CString folder;
+    Finish(preload, metHiddenClass, folder);
 }

@@ -9,10 +9,10 @@ CDizadoApp theApp;
 
 int main(int argc, char** argv)
 {
-    // The kits are opened while the toolkit starts; the scan finds them open.
-    PreloadKitLibraries(platform::ProgramFolder());
+    // The kits are scanned while the toolkit starts.
+    PreloadKits(platform::ProgramFolder());
     struct Released {
-        ~Released() { ReleasePreloadedKits(); }
+        ~Released() { DropPreloadedKits(); }
     } released;
     return platform::RunApplication(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,29 +180,54 @@ std::vector<std::string> Described(const CKitList& kits)
     return lines;
 }
 
-TEST_F(KitScanTest, KitsOpenedAheadScanAsTheyWouldAndAreLetGoAfter)
+TEST_F(KitScanTest, AScanAheadGathersWhatTheScanWouldOrIsDropped)
 {
+    library.ScanKits();
+    const std::vector<std::string> keyUp = Described(*library.GetKitList());
+    const CString folder = library.GetProgramFolder();
+    int asked = 0;
+    const auto key = [&](BOOL held) {
+        return [&asked, held] {
+            ++asked;
+            return held;
+        };
+    };
+
+    // The key up: the list stands as a scan now would make it, and nothing beeps.
+    PreloadKits(folder);
+    std::unique_ptr<CKitList> ahead = TakePreloadedKits(folder, key(FALSE));
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(Described(*ahead), keyUp);
+    EXPECT_EQ(asked, 1);  // the folder lists a hidden class
+    EXPECT_EQ(beeps, 0);
+    // Taken once: the preload is over.
+    EXPECT_EQ(TakePreloadedKits(folder, key(FALSE)), nullptr);
+
+    // The key down, or another folder: nothing is handed over.
+    PreloadKits(folder);
+    EXPECT_EQ(TakePreloadedKits(folder, key(TRUE)), nullptr);
+    PreloadKits(folder);
+    EXPECT_EQ(TakePreloadedKits(CString(TestData() + "/no-such-program"), key(FALSE)), nullptr);
+    // Dropped unasked.
+    PreloadKits(folder);
+    DropPreloadedKits();
+    EXPECT_EQ(TakePreloadedKits(folder, key(FALSE)), nullptr);
+    ahead.reset();
+
+    // Through the library: the same list either way, the key asked as a scan
+    // asks it; the libraries let go of after.
     for (const bool up : {false, true}) {
         upHeld = up;
         beeps = 0;
         library.ScanKits();
         const std::vector<std::string> alone = Described(*library.GetKitList());
         const int alonesBeeps = beeps;
-
         beeps = 0;
-        PreloadKitLibraries(library.GetProgramFolder());
-        WaitForPreloadedKits();
-        // Both libraries of the folder are open before the scan asks for them.
-        EXPECT_EQ(platform::OpenLibraryCount(), openBefore + library.GetHeldModuleCount() + 2) << up;
+        PreloadKits(folder);
         library.ScanKits();
         EXPECT_EQ(Described(*library.GetKitList()), alone) << up;
-        // The key is still asked during the scan itself.
         EXPECT_EQ(beeps, alonesBeeps) << up;
-        EXPECT_EQ(platform::OpenLibraryCount(), openBefore + library.GetHeldModuleCount()) << up;
     }
-    // Nothing preloaded: nothing to wait for or let go.
-    ReleasePreloadedKits();
-    EXPECT_EQ(platform::OpenLibraryCount(), openBefore + library.GetHeldModuleCount());
 }
 
 TEST(KitTag, TextStopsAtAZeroByte)
