@@ -209,6 +209,9 @@ BOOL CDizadoApp::StartUp()
     CCommandLineInfo info;
     ParseCommandLine(info);
     const BOOL startedByAnotherProgram = RunEmbedded() || RunAutomated();
+    // A child's copy shows the kid frame and the sign-in at once.
+    if (!startedByAnotherProgram)
+        platform::ReadFontsAhead();
     // The class factories are there for every start: a copy a child started
     // answers other programs too, when the desktop has a session bus (from
     // the sign-in's first pass: the child's first screen does not wait for

@@ -5,15 +5,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/core/cmd_ui.h"
 #include "platform/core/find_file.h"
-#include "platform/core/helper_thread.h"
 #include "platform/core/hooks.h"
 #include "platform/core/profile.h"
 #include "platform/core/resources.h"
@@ -291,6 +293,29 @@ CWinApp* AfxGetApp()
 
 namespace platform {
 
+namespace {
+
+std::shared_ptr<QSemaphore>& FontsReadAhead()
+{
+    static std::shared_ptr<QSemaphore> read;
+    return read;
+}
+
+}  // namespace
+
+void ReadFontsAhead()
+{
+    if (FontsReadAhead())
+        return;
+    EnsureToolkit();
+    auto read = std::make_shared<QSemaphore>();
+    FontsReadAhead() = read;
+    QThreadPool::globalInstance()->start([read] {
+        QFontDatabase::families();
+        read->release();
+    });
+}
+
 CString ProgramFolder()
 {
     char path[4096] = {};
@@ -304,14 +329,14 @@ CString ProgramFolder()
 int RunApplication(int argc, char** argv)
 {
     StartToolkit(argc, argv);
-    // The first text a window measures reads the system's fonts (several
-    // milliseconds of fontconfig) while the sign-in waits for it. A thread
-    // reads them while the program makes its first windows; the toolkit's font
-    // list serves one thread at a time, so the window that needs it first waits
-    // only for what is left. Joined when the program ends: the fonts' own state
-    // ends with it.
-    HelperThread fonts;
-    fonts.Start([] { QFontDatabase::families(); });
+    // A program that read the fonts ahead does not end under the reader.
+    struct FontsRead {
+        ~FontsRead()
+        {
+            if (FontsReadAhead())
+                FontsReadAhead()->tryAcquire(1, 5000);
+        }
+    } fontsReadFirst;
     InstallAudioOutput();
     InstallMessageBoxes();
     CWinApp* app = AfxGetApp();
