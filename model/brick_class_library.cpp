@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/kit_preload.h"
 #include "platform/core/hooks.h"
 #include "platform/gdi/palette.h"
 #include "resources/resource_ids.h"
@@ -60,6 +61,10 @@ void CBrickClassLibrary::ScanKits()
     m_pKits = std::make_unique<CKitList>();
     if (m_strProgramFolder.IsEmpty())
         return;
+    if (auto early = TakePreloadedKits(m_strProgramFolder, [this] { return IsHiddenClassKeyHeld(); })) {
+        m_pKits = std::move(early);
+        return;
+    }
     CKitScanner scanner(m_pKits.get());
     scanner.Fill(m_strProgramFolder + "\\kits\\*.bkt");
 }

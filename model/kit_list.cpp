@@ -137,6 +137,11 @@ CBrickModData* CKitList::FindBrickData(SHORT classId) const
     return nullptr;
 }
 
+BOOL CKitScanner::IsHiddenClassKeyHeld()
+{
+    return GetBrickServices()->IsHiddenClassKeyHeld();
+}
+
 BOOL CKitScanner::LoadKit(const WIN32_FIND_DATAA& found)
 {
     const CString path = GetFolder() + found.cFileName;
@@ -164,7 +169,8 @@ BOOL CKitScanner::LoadKit(const WIN32_FIND_DATAA& found)
             continue;
         listed[static_cast<size_t>(classId)] = true;
         if (classId >= kHiddenClassesFrom && classId < kHiddenClassesTo) {
-            if (!GetBrickServices()->IsHiddenClassKeyHeld())
+            m_bMetHiddenClass = TRUE;
+            if (!IsHiddenClassKeyHeld())
                 continue;
             MessageBeep(0);
         }

@@ -95,9 +95,17 @@ public:
     BOOL AcceptFile(const WIN32_FIND_DATAA&) override { return TRUE; }
     BOOL AddFile(const WIN32_FIND_DATAA& found) override { return LoadKit(found); }
     BOOL LoadKit(const WIN32_FIND_DATAA& found);
+    // Whether a listed class was one kept for the Up arrow, taken or not.
+    BOOL MetHiddenClass() const { return m_bMetHiddenClass; }
+
+protected:
+    // The brick services' answer; a scan away from the program's thread asks
+    // no one.
+    virtual BOOL IsHiddenClassKeyHeld();
 
 private:
     CKitList* m_pKits;
+    BOOL m_bMetHiddenClass = FALSE;
 };
 
 // A class's "BRICKCLASS" record as it lies in a resource, checked: at least

@@ -210,10 +210,15 @@ BOOL CDizadoApp::StartUp()
     CCommandLineInfo info;
     ParseCommandLine(info);
     const BOOL startedByAnotherProgram = RunEmbedded() || RunAutomated();
+    // A child's copy shows the kid frame and the sign-in at once.
+    if (!startedByAnotherProgram)
+        platform::ReadFontsAhead();
     // The class factories are there for every start: a copy a child started
-    // answers other programs too, when the desktop has a session bus.
+    // answers other programs too, when the desktop has a session bus (from
+    // the sign-in's first pass: the child's first screen does not wait for
+    // the bus).
     CString problem;
-    const BOOL serving = startedByAnotherProgram ? StartAutomationServer(problem) : OfferAutomationServer();
+    const BOOL serving = startedByAnotherProgram ? StartAutomationServer(problem) : FALSE;
 
     SetNotifyId(NOTIFY_ID_APP);
     CPaneWindow::SetApplicationNotifier(this);
@@ -268,6 +273,7 @@ BOOL CDizadoApp::StartUp()
     main->ShowWindow(SW_SHOWMAXIMIZED);
     SayHeld();
 
+    platform::RunFromLoop([] { OfferAutomationServer(); });
     SignIn();
     if (CWnd* shown = GetMainWnd(); shown && shown->GetSafeHwnd())
         shown->UpdateWindow();

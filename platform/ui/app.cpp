@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -361,34 +362,36 @@ namespace {
 // The toolkit draws large images and fills in parts on the threads of its
 // global pool, and waits for every part. A pool thread that cannot start (no
 // address space left for its stack, late in a long run) keeps its part for
-// ever: the paint never ends and SIGTERM is never heard. So every thread the
-// pool may use is started now, on a small stack, and kept; no paint starts
-// one. A thread that cannot start now is said, and the program goes on with
-// those that did.
+// ever: the paint never ends and SIGTERM is never heard. So the pool's
+// threads get small stacks and are kept, and every thread it may use is
+// started early, while the system still gives them; no later paint starts
+// one. Only asking for them costs the caller: the parts wait for each other on
+// their own threads (so each holds a thread of its own), and one that cannot
+// start is said by those that did.
+constexpr int kDrawingThreadStack = 1024 * 1024;
+
 void KeepDrawingThreads()
 {
-    constexpr int kStack = 1024 * 1024;
     constexpr int kWaitMs = 5000;
     QThreadPool* pool = QThreadPool::globalInstance();
     const int count = std::max(1, pool->maxThreadCount());
-    pool->setStackSize(kStack);
-    pool->setExpiryTimeout(-1);
     struct Gate {
-        QSemaphore started, go;
+        std::atomic<int> arrived{0};
+        std::atomic<bool> said{false};
+        QSemaphore go;
     };
     auto gate = std::make_shared<Gate>();
-    // Each part waits until all have started, so each holds a thread of its own.
     for (int i = 0; i < count; ++i)
-        pool->start([gate] {
-            gate->started.release();
-            gate->go.acquire();
+        pool->start([gate, count] {
+            if (gate->arrived.fetch_add(1) + 1 == count) {
+                gate->go.release(count - 1);
+                return;
+            }
+            if (!gate->go.tryAcquire(1, kWaitMs) && !gate->said.exchange(true))
+                std::fprintf(stderr,
+                             "dizado: not every drawing thread could be started (the system gave no memory for "
+                             "it); pictures are drawn with fewer.\n");
         });
-    const bool all = gate->started.tryAcquire(count, kWaitMs);
-    gate->go.release(count);
-    if (!all)
-        std::fprintf(stderr,
-                     "dizado: not every drawing thread could be started (the system gave no memory for it); "
-                     "pictures are drawn with fewer.\n");
 }
 
 }  // namespace
@@ -405,7 +408,12 @@ void StartToolkit(int& argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     new QApplication(argc, argv);
-    KeepDrawingThreads();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setStackSize(kDrawingThreadStack);
+    pool->setExpiryTimeout(-1);
+    // Before the loop's first pass, and so before the toolkit's first paint;
+    // the first window does not wait for them.
+    QMetaObject::invokeMethod(qApp, KeepDrawingThreads, Qt::QueuedConnection);
     SetWaitCursorHook([](int delta) {
         if (delta > 0)
             BeginWaitCursor();
@@ -469,6 +477,12 @@ void AfterOutsideCallsWait(std::function<void()> resume)
 {
     Resumes().push_back(std::move(resume));
     ResumeOutsideCalls();
+}
+
+void RunFromLoop(std::function<void()> task)
+{
+    if (QCoreApplication* loop = QCoreApplication::instance())
+        QMetaObject::invokeMethod(loop, std::move(task), Qt::QueuedConnection);
 }
 
 void NoteMessage(UINT message)

@@ -88,6 +88,10 @@ bool OutsideCallsWaiting();
 // from the next pass of the loop when none is.
 void AfterOutsideCallsWait(std::function<void()> resume);
 
+// Runs `task` from the next pass of the main loop, after what is already
+// waiting there.
+void RunFromLoop(std::function<void()> task);
+
 // What GetKeyState answers in the running program (Run installs it): the
 // modifiers and buttons as the toolkit knows them, other keys as the key
 // messages told them.

@@ -1,13 +1,17 @@
 #include "platform/ui/win_app.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/core/cmd_ui.h"
@@ -53,16 +57,6 @@ CString RecentSpelling(const char* path)
             native = whole;
     }
     return CString(native.lexically_normal().string().c_str());
-}
-
-CString ProgramFolder()
-{
-    char path[4096] = {};
-    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
-        return CString();
-    CString folder(path);
-    const int slash = folder.ReverseFind('/');
-    return slash > 0 ? folder.Left(slash) : CString();
 }
 
 void SendIdleUpdate(CWnd* wnd)
@@ -299,9 +293,50 @@ CWinApp* AfxGetApp()
 
 namespace platform {
 
+namespace {
+
+std::shared_ptr<QSemaphore>& FontsReadAhead()
+{
+    static std::shared_ptr<QSemaphore> read;
+    return read;
+}
+
+}  // namespace
+
+void ReadFontsAhead()
+{
+    if (FontsReadAhead())
+        return;
+    EnsureToolkit();
+    auto read = std::make_shared<QSemaphore>();
+    FontsReadAhead() = read;
+    QThreadPool::globalInstance()->start([read] {
+        QFontDatabase::families();
+        read->release();
+    });
+}
+
+CString ProgramFolder()
+{
+    char path[4096] = {};
+    if (GetModuleFileNameA(nullptr, path, sizeof path) == 0)
+        return CString();
+    CString folder(path);
+    const int slash = folder.ReverseFind('/');
+    return slash > 0 ? folder.Left(slash) : CString();
+}
+
 int RunApplication(int argc, char** argv)
 {
     StartToolkit(argc, argv);
+    // A program that read the fonts ahead does not end under the reader.
+    struct FontsRead {
+        ~FontsRead()
+        {
+            if (FontsReadAhead())
+                FontsReadAhead()->tryAcquire(1, 5000);
+        }
+    } fontsReadFirst;
     InstallAudioOutput();
     InstallMessageBoxes();
     CWinApp* app = AfxGetApp();

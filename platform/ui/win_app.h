@@ -116,6 +116,15 @@ namespace platform {
 // The program's entry: toolkit, message boxes, sound, command line, then
 // InitInstance and Run. Answers the exit code.
 int RunApplication(int argc, char** argv);
+// The folder of the running executable (empty when it cannot be told).
+CString ProgramFolder();
+// The first text a window measures reads the system's fonts (several
+// milliseconds of fontconfig) while the window waits. For a program about to
+// show its first windows: one of the toolkit's drawing threads reads them
+// meanwhile; the toolkit's font list serves one thread at a time, so the window
+// that needs it first waits only for what is left. Once; RunApplication waits
+// for the reader before the program ends.
+void ReadFontsAhead();
 
 // Real message boxes through the toolkit, modal, with the program's name as
 // the caption and the buttons the style asks for.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 #include "../fixtures/kits/kit_ids.h"
 #include "model/brick_class_library.h"
+#include "model/kit_preload.h"
+#include "platform/core/global_memory.h"
 #include "platform/core/hooks.h"
 #include "platform/gdi/palette.h"
 #include "resources/resource_ids.h"
@@ -153,6 +156,78 @@ TEST_F(KitScanTest, NoKitsFolderGivesAnEmptyListAndTheBuiltInClassStillWorks)
     EXPECT_EQ(empty.GetKitList()->GetKitCount(), 0);
     EXPECT_TRUE(empty.HasBrickClass(IDC_BUILTIN_CLASS));
     EXPECT_FALSE(empty.HasBrickClass(KIT_CAR));
+}
+
+// Everything a scan gathers, preview bytes included.
+std::vector<std::string> Described(const CKitList& kits)
+{
+    std::vector<std::string> lines;
+    for (INT_PTR k = 0; k < kits.GetKitCount(); ++k) {
+        const CBrickKitListData& kit = *kits.GetKitAt(k);
+        lines.push_back("kit " + kit.m_strLabel.str() + " " + std::to_string(kit.m_dwKitTag));
+        for (INT_PTR c = 0; c < kit.GetClassCount(); ++c) {
+            const CBrickModData& entry = *kit.GetClassAt(c);
+            std::string line = std::to_string(entry.m_nClassId) + " " + entry.m_strLibraryPath.str() + " " +
+                               entry.m_strText.str() + " " + std::to_string(entry.m_nRowHeight);
+            if (entry.m_hPreview) {
+                const auto* bytes = static_cast<const char*>(GlobalLock(entry.m_hPreview));
+                line += " " + std::string(bytes, GlobalSize(entry.m_hPreview));
+                GlobalUnlock(entry.m_hPreview);
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(KitScanTest, AScanAheadGathersWhatTheScanWouldOrIsDropped)
+{
+    library.ScanKits();
+    const std::vector<std::string> keyUp = Described(*library.GetKitList());
+    const CString folder = library.GetProgramFolder();
+    int asked = 0;
+    const auto key = [&](BOOL held) {
+        return [&asked, held] {
+            ++asked;
+            return held;
+        };
+    };
+
+    // The key up: the list stands as a scan now would make it, and nothing beeps.
+    PreloadKits(folder);
+    std::unique_ptr<CKitList> ahead = TakePreloadedKits(folder, key(FALSE));
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(Described(*ahead), keyUp);
+    EXPECT_EQ(asked, 1);  // the folder lists a hidden class
+    EXPECT_EQ(beeps, 0);
+    // Taken once: the preload is over.
+    EXPECT_EQ(TakePreloadedKits(folder, key(FALSE)), nullptr);
+
+    // The key down, or another folder: nothing is handed over.
+    PreloadKits(folder);
+    EXPECT_EQ(TakePreloadedKits(folder, key(TRUE)), nullptr);
+    PreloadKits(folder);
+    EXPECT_EQ(TakePreloadedKits(CString(TestData() + "/no-such-program"), key(FALSE)), nullptr);
+    // Dropped unasked.
+    PreloadKits(folder);
+    DropPreloadedKits();
+    EXPECT_EQ(TakePreloadedKits(folder, key(FALSE)), nullptr);
+    ahead.reset();
+
+    // Through the library: the same list either way, the key asked as a scan
+    // asks it; the libraries let go of after.
+    for (const bool up : {false, true}) {
+        upHeld = up;
+        beeps = 0;
+        library.ScanKits();
+        const std::vector<std::string> alone = Described(*library.GetKitList());
+        const int alonesBeeps = beeps;
+        beeps = 0;
+        PreloadKits(folder);
+        library.ScanKits();
+        EXPECT_EQ(Described(*library.GetKitList()), alone) << up;
+        EXPECT_EQ(beeps, alonesBeeps) << up;
+    }
 }
 
 TEST(KitTag, TextStopsAtAZeroByte)
