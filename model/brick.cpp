@@ -53,18 +53,20 @@ CBrick::CBrick(SHORT classId, CBrickGroup* owner, const Fields* fields)
     EnableAutomation();
     m_nClassId = m_nStoredClassId = IsKnownClass(classId) ? classId : IDC_BUILTIN_CLASS;
     SetPositionField(kOrigin3D);
-    if (fields)
-        ApplyFields(fields->position, fields->pose, fields->orientation, fields->colour);
     try {
+        if (fields)
+            ApplyFields(fields->position, fields->pose, fields->orientation, fields->colour);
         SetOwner(owner);
     } catch (...) {
-        // A listener failed once the brick had joined: no destructor runs
-        // for it, so it leaves its group here rather than dangle there.
+        // No destructor runs for a brick whose constructor failed: it leaves
+        // its group here rather than dangle there (a listener failed once it
+        // had joined), and gives back the look its fields took.
         if (m_pOwner) {
             m_pOwner->NoteSilentChange();
             m_pOwner->RemoveBrick(this);
             m_pOwner = nullptr;
         }
+        ReleaseLook();
         throw;
     }
 }
