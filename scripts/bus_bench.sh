@@ -12,6 +12,7 @@
 # Arguments: the build folder, the count (default 10000) and the rounds
 # (default 3).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_end.sh"
 build=$(cd "$1" && pwd)
 count=${2:-10000}
 rounds=${3:-3}
@@ -21,8 +22,7 @@ fi
 work=$(mktemp -d)
 program_pid=""
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2> /dev/null || true
-  rm -rf "$work"
+  end_and_remove "$work" "$program_pid"
 }
 trap cleanup EXIT
 mkdir -p "$work/config" "$work/data" "$work/runtime"

@@ -13,6 +13,7 @@
 #   its own file. Medians of ROUNDS.
 # Arguments: the build folder, the bricks (default 1000000), the rounds (3).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_end.sh"
 build=$(cd "$1" && pwd)
 bricks=${2:-1000000}
 rounds=${3:-3}
@@ -22,8 +23,7 @@ fi
 work=$(mktemp -d)
 program_pid=""
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2> /dev/null || true
-  rm -rf "$work"
+  end_and_remove "$work" "$program_pid"
 }
 trap cleanup EXIT
 mkdir -p "$work/config" "$work/data" "$work/runtime" "$work/saved"

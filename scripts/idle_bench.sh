@@ -9,6 +9,7 @@
 # /proc/PID/status) a second. Goals: 0.3 % or less, 10 or fewer a second.
 # Arguments: the build folder and the seconds to watch (default 30).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_end.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/screen/x_session.sh"
 build=$(cd "$1" && pwd)
@@ -21,10 +22,7 @@ bus_pid=""
 program_pid=""
 client_pid=""
 cleanup() {
-  for pid in "$client_pid" "$program_pid" "$bus_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2> /dev/null || true
-  done
-  rm -rf "$work"
+  end_and_remove "$work" "$client_pid" "$program_pid" "$bus_pid" "$xvfb_pid"
 }
 trap cleanup EXIT
 start_xvfb 1024x768 "$work/xvfb.log" "idle bench"

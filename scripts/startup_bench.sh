@@ -8,6 +8,7 @@
 # helpers) and the number of runs of each (default 10). KITS in the
 # environment changes the number of kits (to see what they cost).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_end.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/screen/x_session.sh"
 build=$(cd "$1" && pwd)
@@ -19,9 +20,7 @@ work=$(mktemp -d)
 xvfb_pid=""
 bus_pid=""
 cleanup() {
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2> /dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-  rm -rf "$work"
+  end_and_remove "$work" "$bus_pid" "$xvfb_pid"
 }
 trap cleanup EXIT
 start_xvfb 1024x768 "$work/xvfb.log" "startup bench"

@@ -15,6 +15,7 @@
 # Arguments: the build folder and, for a short run that only shows every
 # figure still works, --quick.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bench_end.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/screen/x_session.sh"
 build=$(cd "$1" && pwd)
@@ -24,9 +25,7 @@ work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2> /dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-  rm -rf "$work"
+  end_and_remove "$work" "$program_pid" "$xvfb_pid"
 }
 trap cleanup EXIT
 require_tools "view bench" Xvfb xdotool xwd xwdtopnm
