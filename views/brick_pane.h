@@ -103,6 +103,11 @@ public:
     {
         return m_extent.BricksInRows(this, top, bottom, bricks);
     }
+    // The same for the bricks whose kept rectangles meet the area.
+    bool KeptBricksInRect(const RECT& area, std::vector<CBrick*>* bricks)
+    {
+        return m_extent.BricksInRect(this, area, bricks);
+    }
     // The selected bricks of the model, in the order a forward walk meets them.
     void SelectedInWalkOrder(std::vector<CBrick*>* bricks);
     virtual void UpdateChangedArea();

@@ -14,6 +14,7 @@
 // one of each are drawn, and only those rows are carved.
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
@@ -231,10 +232,15 @@ public:
         } else {
             // Only bricks near the drawn ones can hide them, so the model is
             // walked twice: once for the bricks the paint draws, once for those
-            // whose rectangles meet the grid about them.
+            // whose rectangles meet the grid about them; a model of the root's
+            // own bricks asks the pane's kept rectangles instead, when current.
             const size_t bricks = BrickCount(root);
-            m_drawnWalk.reserve(bricks);
-            if (!FindDrawn(root, true))
+            m_indexed = FindDrawnKept(root);
+            if (!m_indexed) {
+                m_drawnWalk.reserve(bricks);
+                FindDrawn(root, true);
+            }
+            if (!m_anyDrawn)
                 return;
             // Masks of bricks that are gone are dropped now and then.
             if (++m_cache.paint == 0)
@@ -243,7 +249,8 @@ public:
                 m_cache.entries.clear();
         }
         PlaceGrid();
-        if (!m_sampling.Active() || !CollectShown(root))
+        const bool collected = m_sampling.Active() ? CollectShown(root) : m_indexed && CollectKept(root);
+        if (!collected)
             Collect(root, -1, true);
         BuildGrid();
         m_painter.Prepare(m_dc);
@@ -283,6 +290,32 @@ private:
             if (CBrickGroup* sub = group->GetSubGroupAt(i))
                 FindDrawn(sub, false);
         return m_anyDrawn;
+    }
+
+    // What FindDrawn finds in a model whose bricks are all the root's own,
+    // from the bricks whose kept rectangles meet the area alone. False,
+    // finding nothing, when the kept rectangles cannot tell.
+    bool FindDrawnKept(CBrickGroup* root)
+    {
+        if (root->GetSubGroupCount() != 0)
+            return false;
+        std::vector<CBrick*> bricks;
+        if (!m_pane->KeptBricksInRect(m_clip, &bricks))
+            return false;
+        for (CBrick* brick : bricks) {
+            if (!CBrickDrawWalker::Admits(brick, 0, 0))
+                continue;
+            RECT rect;
+            m_pane->ProjectBox(&rect, brick->GetWorldBox());
+            if (!RectsMeet(rect, m_clip) || !Shows(rect))
+                continue;
+            if (!m_anyDrawn)
+                m_area = rect;
+            else
+                UnionRects(&m_area, rect);
+            m_anyDrawn = true;
+        }
+        return true;
     }
 
     static size_t BrickCount(CBrickGroup* group)
@@ -367,12 +400,37 @@ private:
         std::vector<CBrick*> bricks;
         if (!m_pane->KeptBricksInRows(rows.front() - 2, rows.back() + 3, &bricks))
             return false;
-        SortInWalkOrder(root, &bricks, false);
+        OfferRootBricks(root, &bricks);
+        return true;
+    }
+
+    // Offers the root's own bricks as Collect would, in the walk's order.
+    void OfferRootBricks(CBrickGroup* root, std::vector<CBrick*>* bricks)
+    {
+        SortInWalkOrder(root, bricks, false);
         RECT rect;
         m_pane->ProjectBox(&rect, root->GetCachedBounds());
         m_groups.push_back(Group{rect, -1});
-        for (CBrick* brick : bricks)
+        for (CBrick* brick : *bricks)
             Offer(brick, 0, true);
+    }
+
+    // What Collect keeps of a model whose bricks are all the root's own, from
+    // the bricks whose kept rectangles come near the grid, in the walk's
+    // order. False, keeping nothing, when the kept rectangles cannot tell.
+    bool CollectKept(CBrickGroup* root)
+    {
+        // Offer keeps a rectangle that, grown by two pixels, touches a cell
+        // (CellRange): one whose right edge reaches the grid's left less two,
+        // and so on.
+        auto clamp = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max())); };
+        const RECT near{clamp(m_gridLeft - 3LL), clamp(m_gridTop - 3LL),
+                        clamp(m_gridLeft + static_cast<long long>(m_columns) * m_cell + 2),
+                        clamp(m_gridTop + static_cast<long long>(m_rowsCount) * m_cell + 2)};
+        std::vector<CBrick*> bricks;
+        if (!m_pane->KeptBricksInRect(near, &bricks))
+            return false;
+        OfferRootBricks(root, &bricks);
         return true;
     }
 
@@ -653,6 +711,8 @@ private:
     size_t m_drawnNext = 0;
     RECT m_area{0, 0, 0, 0};
     bool m_anyDrawn = false;
+    // The drawn bricks were found from the kept rectangles.
+    bool m_indexed = false;
     bool m_carving = false;
     Mask m_visible;
     std::vector<std::vector<int>> m_cells;

@@ -1,6 +1,7 @@
 #include "views/pane_extent.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/list_walker.h"
 #include "model/brick.h"
@@ -195,25 +196,33 @@ void CPaneExtent::BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* 
 
 bool CPaneExtent::BricksInRows(CBrickPane* pane, LONG top, LONG bottom, std::vector<CBrick*>* bricks) const
 {
+    return BricksInRect(pane, RECT{std::numeric_limits<LONG>::min(), top, std::numeric_limits<LONG>::max(), bottom}, bricks);
+}
+
+bool CPaneExtent::BricksInRect(CBrickPane* pane, const RECT& area, std::vector<CBrick*>* bricks) const
+{
     bricks->clear();
     if (!IsCurrent(pane))
         return false;
-    if (top >= bottom || m_lefts.empty()) {
+    if (IsEmpty(area) || m_lefts.empty()) {
         for (const CBrick* brick : m_empty)
             bricks->push_back(const_cast<CBrick*>(brick));
         return true;
     }
-    // The cells of those rows across the model, unless there are more of them
+    // The cells of the area within the model, unless there are more of them
     // than bricks: then the cells are no short cut.
-    const long long c0 = static_cast<long long>(m_lefts.begin()->first) >> kCellShift;
-    const long long c1 = (static_cast<long long>(m_rights.rbegin()->first) - 1) >> kCellShift;
-    const long long r0 = static_cast<long long>(std::max(top, m_tops.begin()->first)) >> kCellShift;
-    const long long r1 = (static_cast<long long>(std::min(bottom, m_bottoms.rbegin()->first)) - 1) >> kCellShift;
-    if (r0 <= r1 && static_cast<unsigned long long>((c1 - c0 + 1) * (r1 - r0 + 1)) > m_rects.size())
+    const long long c0 = static_cast<long long>(std::max(area.left, m_lefts.begin()->first)) >> kCellShift;
+    const long long c1 = (static_cast<long long>(std::min(area.right, m_rights.rbegin()->first)) - 1) >> kCellShift;
+    const long long r0 = static_cast<long long>(std::max(area.top, m_tops.begin()->first)) >> kCellShift;
+    const long long r1 = (static_cast<long long>(std::min(area.bottom, m_bottoms.rbegin()->first)) - 1) >> kCellShift;
+    if (r0 <= r1 && c0 <= c1 && static_cast<unsigned long long>((c1 - c0 + 1) * (r1 - r0 + 1)) > m_rects.size())
         return false;
     auto offer = [&](const CBrick* brick) {
         const auto at = m_rects.find(brick);
-        if (at != m_rects.end() && at->second.top < bottom && at->second.bottom > top)
+        if (at == m_rects.end())
+            return;
+        const RECT& r = at->second;
+        if (r.top < area.bottom && r.bottom > area.top && r.left < area.right && r.right > area.left)
             bricks->push_back(const_cast<CBrick*>(brick));
     };
     for (long long row = r0; row <= r1; ++row)

@@ -35,6 +35,9 @@ public:
     // False, answering nothing, when the kept rectangles are not current (no
     // walk is made to bring them up to date).
     bool BricksInRows(CBrickPane* pane, LONG top, LONG bottom, std::vector<CBrick*>* bricks) const;
+    // The same for the bricks whose rectangles meet the area; false too when
+    // the area spans more cells than the model has bricks.
+    bool BricksInRect(CBrickPane* pane, const RECT& area, std::vector<CBrick*>* bricks) const;
 
 private:
     using Edges = std::map<LONG, int>;  // edge value -> bricks that have it

@@ -113,8 +113,10 @@ TEST_F(Drawing, ModelOutsideTheAreaDrawsNothing)
 }
 
 // The fast drawing must give exactly the walkers' pixels: random scenes of
-// the shipped kit, stacked, interpenetrating, with equal boxes, in groups and
-// hidden bricks, drawn whole and through small areas.
+// the shipped kit, stacked, interpenetrating, with equal boxes, in groups
+// (every other scene all in the root, where the pane's kept rectangles stand
+// in for the walks once they are current) and hidden bricks, drawn whole and
+// through small areas.
 TEST_F(Drawing, FastModeIsPixelIdenticalToTheWalkers)
 {
     const SHORT classes[] = {2001, 2002, 2004, 2007, 2009, 2011, 2012, 2015, 2018, 2020, 2022, 1030};
@@ -127,7 +129,7 @@ TEST_F(Drawing, FastModeIsPixelIdenticalToTheWalkers)
         std::vector<CBrickGroup*> groups{Root()};
         const int count = 20 + scene * 12;
         for (int i = 0; i < count; ++i) {
-            if (groupPick(random) == 0 && groups.size() < 6) {
+            if (groupPick(random) == 0 && scene % 2 == 0 && groups.size() < 6) {
                 auto* group = new CBrickGroup;
                 group->SetParent(groups[random() % groups.size()]);
                 groups.push_back(group);
@@ -142,10 +144,24 @@ TEST_F(Drawing, FastModeIsPixelIdenticalToTheWalkers)
                 brick->SetVisible(FALSE);
         }
         SCOPED_TRACE(scene);
-        ASSERT_TRUE(SamePixels(Paint(Mode::reference), Paint(Mode::fast)));
-        const RECT strips[] = {{100, 80, 356, 336}, {0, 150, kWidth, 190}, {203, 0, 260, kHeight}, {-50, -50, 3, 3}};
-        for (const RECT& strip : strips)
-            ASSERT_TRUE(SamePixels(Paint(Mode::reference, &strip), Paint(Mode::fast, &strip)));
+        const RECT strips[] = {{100, 80, 356, 336}, {0, 150, kWidth, 190}, {203, 0, 260, kHeight}, {-50, -50, 3, 3},
+                               {180, 140, 196, 151}, {230, 200, 290, 214}, {150, 100, 151, 300}};
+        auto samePaints = [&] {
+            ASSERT_TRUE(SamePixels(Paint(Mode::reference), Paint(Mode::fast)));
+            for (const RECT& strip : strips) {
+                SCOPED_TRACE(testing::Message() << strip.left << "," << strip.top);
+                ASSERT_TRUE(SamePixels(Paint(Mode::reference, &strip), Paint(Mode::fast, &strip)));
+            }
+        };
+        {
+            SCOPED_TRACE("walked");
+            samePaints();
+        }
+        pane.GetKeptDizadoRect();
+        {
+            SCOPED_TRACE("kept rectangles current");
+            samePaints();
+        }
         // What the fast drawing keeps between paints follows moves, turns and the origin.
         for (int i = 0; i < Root()->GetSize(); i += 4) {
             CBrick* brick = Root()->GetBrickAt(i);
@@ -156,6 +172,9 @@ TEST_F(Drawing, FastModeIsPixelIdenticalToTheWalkers)
         }
         pane.SetOrigin(220 + scene, 290 - scene, FALSE);
         ASSERT_TRUE(SamePixels(Paint(Mode::fast), Paint(Mode::reference)));
+        pane.GetKeptDizadoRect();
+        SCOPED_TRACE("moved, kept rectangles current");
+        samePaints();
     }
 }
 
