@@ -423,7 +423,10 @@ private:
         // Offer keeps a rectangle that, grown by two pixels, touches a cell
         // (CellRange): one whose right edge reaches the grid's left less two,
         // and so on.
-        auto clamp = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max())); };
+        auto clamp = [](long long v) {
+            using Limits = std::numeric_limits<LONG>;
+            return static_cast<LONG>(std::clamp<long long>(v, Limits::min(), Limits::max()));
+        };
         const RECT near{clamp(m_gridLeft - 3LL), clamp(m_gridTop - 3LL),
                         clamp(m_gridLeft + static_cast<long long>(m_columns) * m_cell + 2),
                         clamp(m_gridTop + static_cast<long long>(m_rowsCount) * m_cell + 2)};

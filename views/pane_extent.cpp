@@ -196,7 +196,8 @@ void CPaneExtent::BricksAt(CBrickPane* pane, POINT point, std::vector<CBrick*>* 
 
 bool CPaneExtent::BricksInRows(CBrickPane* pane, LONG top, LONG bottom, std::vector<CBrick*>* bricks) const
 {
-    return BricksInRect(pane, RECT{std::numeric_limits<LONG>::min(), top, std::numeric_limits<LONG>::max(), bottom}, bricks);
+    using Limits = std::numeric_limits<LONG>;
+    return BricksInRect(pane, RECT{Limits::min(), top, Limits::max(), bottom}, bricks);
 }
 
 bool CPaneExtent::BricksInRect(CBrickPane* pane, const RECT& area, std::vector<CBrick*>* bricks) const
