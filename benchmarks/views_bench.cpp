@@ -108,6 +108,9 @@ void OneBrickRepaint(benchmark::State& state, CBrickPane::DrawMode mode)
         CDC dc(&surface);
         pane.OnDraw(&dc);
     }
+    // The kept rectangles are current, as the program's update of the
+    // changed area keeps them.
+    pane.GetKeptDizadoRect();
     bool away = false;
     for (auto _ : state) {
         RECT before;
