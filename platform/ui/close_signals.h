@@ -1,8 +1,8 @@
 // The ends that come from outside the program: SIGTERM (logout, shutdown),
 // SIGHUP (the terminal went), SIGINT (Ctrl+C), the session manager's
-// request to save, and the display going away. Each becomes a call on the main loop, never code inside a
-// signal handler, so that the program can save and close as it would for the
-// child.
+// request to save, and the display going away. Each signal becomes a call on
+// the main loop, never code inside a signal handler, so that the program can
+// save and close as it would for the child.
 #pragma once
 
 #include <functional>
