@@ -13,8 +13,9 @@ end_and_remove() {
   for pid in "$@"; do
     [ -n "$pid" ] || continue
     for _ in $(seq 100); do
-      # A child that has ended stays as a zombie until it is waited for.
-      state=$(ps -o stat= -p "$pid" 2> /dev/null || true)
+      # A child that has ended stays as a zombie until it is waited for
+      # (its state, after the name in /proc/PID/stat, is Z).
+      state=$(sed -E 's/^.*\) //' "/proc/$pid/stat" 2> /dev/null || true)
       [ -n "$state" ] && [ "${state#Z}" = "$state" ] || break
       sleep 0.1
     done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Speed over the session bus, in the real program: a client process calls a
-# fresh `dizado -Automation` (a private bus of dbus-run-session) for each
+# fresh `dizado -Automation` (on a private session bus) for each
 # figure. 10,000 "MakeBrick" one at a time beside 10,000 round trips of
 # org.freedesktop.DBus.Peer.Ping to the program (the bus's own floor; goal:
 # 1.5x or less), and 20,000 pipelined beside 10,000 pipelined (linear: goal
@@ -13,22 +13,20 @@
 # (default 3).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench_end.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/automation/private_home.sh"
 build=$(cd "$1" && pwd)
 count=${2:-10000}
 rounds=${3:-3}
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${BUS_BENCH_SESSION:-}" ]; then
-  BUS_BENCH_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
 work=$(mktemp -d)
 program_pid=""
+bus_pid=""
 cleanup() {
-  end_and_remove "$work" "$program_pid"
+  end_and_remove "$work" "$program_pid" "$bus_pid"
 }
 trap cleanup EXIT
-mkdir -p "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+private_home "$work/desktop" offscreen
+private_bus
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Seconds for one figure, against a program of its own.
 figure() {

@@ -14,22 +14,21 @@
 # Arguments: the build folder, the bricks (default 1000000), the rounds (3).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench_end.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/automation/private_home.sh"
 build=$(cd "$1" && pwd)
 bricks=${2:-1000000}
 rounds=${3:-3}
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${FILE_BENCH_SESSION:-}" ]; then
-  FILE_BENCH_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
 work=$(mktemp -d)
 program_pid=""
+bus_pid=""
 cleanup() {
-  end_and_remove "$work" "$program_pid"
+  end_and_remove "$work" "$program_pid" "$bus_pid"
 }
 trap cleanup EXIT
-mkdir -p "$work/config" "$work/data" "$work/runtime" "$work/saved"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+private_home "$work/desktop" offscreen
+private_bus
+mkdir -p "$work/saved"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$build/benchmarks/dizado_file_client" write "$work/model.brk" "$bricks"
 "$build/program/dizado" -Automation > "$work/program.log" 2>&1 &

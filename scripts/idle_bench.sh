@@ -26,11 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 start_xvfb 1024x768 "$work/xvfb.log" "idle bench"
-mkdir -p "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
-read -r address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d ' ')
-export DBUS_SESSION_BUS_ADDRESS=$address
+private_home "$work/desktop" xcb
+private_bus
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$build/program/dizado" -Automation > "$work/program.log" 2>&1 &

@@ -28,18 +28,16 @@ start_xvfb 1024x768 "$work/xvfb.log" "startup bench"
 kits=${KITS:-20}
 # A program folder of its own, as installed: the program with its modules
 # and copies of the shipped kit.
-mkdir -p "$work/program/kits" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/program/kits"
 cp "$build/program/dizado" "$work/program/"
 for module in "$build"/program/libdizado_*.so; do
   [ -e "$module" ] && cp "$module" "$work/program/"
 done
 [ -d "$build/program/backgrnd" ] && cp -r "$build/program/backgrnd" "$work/program/"
 for i in $(seq "$kits"); do cp "$build/program/kits/basic.bkt" "$work/program/kits/kit$i.bkt"; done
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
+private_home "$work/desktop" xcb
 # A desktop has a session bus; both programs find the same one.
-read -r address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d ' ')
-export DBUS_SESSION_BUS_ADDRESS=$address
+private_bus
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # The sign-in is a 422 by 404 window; the bare program shows one as large.

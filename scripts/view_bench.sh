@@ -83,11 +83,8 @@ frame_alone() {
 # model is shown and the program quiet.
 start_child() {
   local run="$work/run-$1"
-  rm -rf "$run"
-  mkdir -p "$run/config" "$run/data" "$run/runtime"
-  chmod 700 "$run/runtime"
-  XDG_RUNTIME_DIR="$run/runtime" XDG_CONFIG_HOME="$run/config" XDG_DATA_HOME="$run/data" \
-    "$build/program/dizado" "$(model_of "$1")" > "$work/program.log" 2>&1 &
+  # A desktop of its own for each start (the subshell becomes the program).
+  (private_home "$run" xcb && exec "$build/program/dizado" "$(model_of "$1")") > "$work/program.log" 2>&1 &
   program_pid=$!
   wait_for_drawing "$program_pid" "$work/program.log" || exit 1
   settle
