@@ -278,13 +278,7 @@ private:
             RECT rect;
             m_pane->ProjectBox(&rect, brick->GetWorldBox());
             m_drawnWalk.push_back(rect);
-            if (!RectsMeet(rect, m_clip) || !Shows(rect))
-                continue;
-            if (!m_anyDrawn)
-                m_area = rect;
-            else
-                UnionRects(&m_area, rect);
-            m_anyDrawn = true;
+            NoteIfDrawn(rect);
         }
         for (int i = 0; i < group->GetSubGroupCount(); ++i)
             if (CBrickGroup* sub = group->GetSubGroupAt(i))
@@ -307,15 +301,22 @@ private:
                 continue;
             RECT rect;
             m_pane->ProjectBox(&rect, brick->GetWorldBox());
-            if (!RectsMeet(rect, m_clip) || !Shows(rect))
-                continue;
-            if (!m_anyDrawn)
-                m_area = rect;
-            else
-                UnionRects(&m_area, rect);
-            m_anyDrawn = true;
+            NoteIfDrawn(rect);
         }
         return true;
+    }
+
+    // A brick's rectangle that meets the area and shows is drawn: it joins
+    // the union of those found.
+    void NoteIfDrawn(const RECT& rect)
+    {
+        if (!RectsMeet(rect, m_clip) || !Shows(rect))
+            return;
+        if (!m_anyDrawn)
+            m_area = rect;
+        else
+            UnionRects(&m_area, rect);
+        m_anyDrawn = true;
     }
 
     static size_t BrickCount(CBrickGroup* group)
