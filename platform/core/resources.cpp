@@ -118,18 +118,7 @@ struct ResourceModule {
             const size_t start = block * kBlock;
             const size_t length = std::min((end + 1) * kBlock, fileLength) - start;
             block = end;
-            size_t done = 0;
-            while (done < length) {
-                const ssize_t got = pread(fd, fileBytes.get() + start + done, length - done,
-                                          static_cast<off_t>(start + done));
-                if (got > 0)
-                    done += static_cast<size_t>(got);
-                else if (got < 0 && errno == EINTR)
-                    continue;
-                else
-                    break;
-            }
-            std::memset(fileBytes.get() + start + done, 0, length - done);
+            ReadAt(fd, fileBytes.get() + start, length, start);
         }
     }
 
@@ -145,9 +134,17 @@ struct ResourceModule {
             all = loaded[block];
         if (all)
             return false;
+        ReadAt(fd, out, entry.size, offset);
+        return true;
+    }
+
+    // Reads `length` bytes at `offset` into `out`; what the file no longer
+    // holds (it shrank, or a read failed) reads as zeros.
+    static void ReadAt(int fd, unsigned char* out, size_t length, size_t offset)
+    {
         size_t done = 0;
-        while (done < entry.size) {
-            const ssize_t got = pread(fd, out + done, entry.size - done, static_cast<off_t>(offset + done));
+        while (done < length) {
+            const ssize_t got = pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
             if (got > 0)
                 done += static_cast<size_t>(got);
             else if (got < 0 && errno == EINTR)
@@ -155,8 +152,7 @@ struct ResourceModule {
             else
                 break;
         }
-        std::memset(out + done, 0, entry.size - done);
-        return true;
+        std::memset(out + done, 0, length - done);
     }
 
     void EnsureEntry(const ResourceEntry& entry)
